@@ -1,0 +1,177 @@
+#include "document/RepositoryState.h"
+
+#include "document/CodePage.h"
+#include "document/EntryBlock.h"
+#include "document/LineBuffer.h"
+#include "document/RepositoryHost.h"
+
+namespace evantor {
+
+namespace {
+
+std::string_view trimBlanks(std::string_view s)
+{
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// A page line names its page as an INI file names a key: what stands before
+// the first "=", without blanks at its ends; a line without "=" is the name.
+std::string pageName(std::string_view line)
+{
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return std::string(line);
+    return std::string(trimBlanks(line.substr(0, equals)));
+}
+
+bool startsSection(std::string_view row)
+{
+    const std::string_view trimmed = trimBlanks(row);
+    return trimmed.empty() || trimmed.front() == '[';
+}
+
+} // namespace
+
+RepositoryState::RepositoryState(LineBuffer& text, LineBuffer& messages, RepositoryHost& host)
+    : text_(text), messages_(messages), host_(host)
+{
+}
+
+void RepositoryState::Open(const std::optional<QString>& confirmedName)
+{
+    if (!confirmedName)
+        return;
+    filePath_ = *confirmedName;
+    text_.ClearText();
+    try {
+        text_.LoadText(filePath_);
+    } catch (...) {
+        // The emptied text must never be saved over the file that failed.
+        loaded_ = false;
+        host_.setCommandState(Command::SaveRep, CommandState::Disabled);
+        host_.setCommandState(Command::AddToRep, CommandState::Disabled);
+        throw;
+    }
+    loaded_ = true;
+    stamp_ = FileStamp::of(filePath_);
+    host_.setCommandState(Command::SaveRep, CommandState::Enabled);
+    host_.setCommandState(Command::AddToRep, CommandState::Enabled);
+
+    scanPages(text_.FindLine(kPagesHeader));
+    host_.pageListChanged(pageList_);
+    host_.showPageChooser();
+    text_.SetModified(false);
+    host_.blankModifiedIndicator();
+    host_.setCommandState(Command::AChoosePage, CommandState::Enabled);
+}
+
+void RepositoryState::scanPages(std::int32_t header)
+{
+    pageList_.clear();
+    const std::int32_t count = text_.LineCount();
+    if (header < 0) {
+        // No page section: nothing to list, and entries go behind the text.
+        insertLine_ = count;
+        return;
+    }
+    insertLine_ = header + 1;
+    for (std::int32_t i = insertLine_; i < count; ++i) {
+        const std::string line = text_.LineAt(i);
+        pageList_.push_back(pageName(line));
+        if (line.empty())
+            break;
+    }
+    insertLine_ = header == 0 ? count - 1 : header - 1;
+}
+
+void RepositoryState::Save()
+{
+    if (!loaded_)
+        return;
+    if (stamp_.exists && FileStamp::of(filePath_) != stamp_
+        && host_.confirm(QStringLiteral("%1 has been changed by another program since it was "
+                                        "opened or saved here. Replace it with this text?")
+                             .arg(filePath_))
+            != Answer::Yes)
+        return;
+    text_.StoreText(filePath_);
+    stamp_ = FileStamp::of(filePath_);
+    text_.SetModified(false);
+    host_.blankModifiedIndicator();
+}
+
+// Where a block really goes. InsertLine names a blank separator row in a
+// well-formed file; a row behind the text's end means the end, and a row
+// within a section moves down to the section's end, so that no existing line
+// is pushed into the new entry's section.
+std::int32_t RepositoryState::blockRow() const
+{
+    const std::int32_t count = text_.LineCount();
+    std::int32_t row = insertLine_ < 0 || insertLine_ > count ? count : insertLine_;
+    while (row < count && !startsSection(text_.LineAt(row)))
+        ++row;
+    return row;
+}
+
+void RepositoryState::writeBlock(const std::string& path, const std::string& page)
+{
+    const EntryBlock block(path, page);
+    const std::int32_t first = blockRow();
+    for (int k = 0; k < EntryBlock::kRows; ++k) {
+        const std::int32_t row = first + k;
+        // Behind a text without a final line break InsertAt would stop after
+        // the first empty row; append the rest of the block whole instead.
+        if (row < text_.RowCount())
+            text_.InsertAt(row, block.rows()[std::size_t(k)]);
+        else
+            text_.AppendRow(block.rows()[std::size_t(k)]);
+        if (k == EntryBlock::kNameRow)
+            messages_.AppendLine(block.nameReminder(first));
+        if (k == EntryBlock::kAncestorRow)
+            messages_.AppendLine(block.ancestorReminder(first));
+    }
+    insertLine_ = first + EntryBlock::kRows;
+}
+
+void RepositoryState::Add(const QString& pageText, const std::vector<QString>& paths)
+{
+    if (!loaded_)
+        return;
+    if (pageText.isEmpty()) {
+        host_.showInformation(QStringLiteral("Please choose a repository page before importing!"));
+        return;
+    }
+    if (paths.empty())
+        return;
+    const CodePage& codePage = text_.codePage();
+    const std::optional<std::string> page = codePage.encode(pageText);
+    if (!page) {
+        host_.showInformation(QStringLiteral("The page name \"%1\" holds a character that the "
+                                             "repository file cannot hold. Please choose another "
+                                             "page.")
+                                  .arg(pageText));
+        return;
+    }
+    if (host_.confirm(QStringLiteral("Add this/theese file(s) to your delphi repository"))
+        != Answer::Yes)
+        return;
+    messages_.ClearText();
+    host_.showMessageView();
+    host_.setCommandState(Command::AMessageView, CommandState::Enabled);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        host_.handlingFile(i);
+        const std::optional<std::string> path = codePage.encode(paths[i]);
+        if (!path) {
+            host_.showInformation(QStringLiteral("%1 is skipped: its path holds a character that "
+                                                 "the repository file cannot hold.")
+                                      .arg(paths[i]));
+            continue;
+        }
+        writeBlock(*path, *page);
+    }
+}
+
+} // namespace evantor

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "document/FileStamp.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace evantor {
+
+class LineBuffer;
+class RepositoryHost;
+
+// The opened repository file: its path, its text, the pages of its page
+// section and the row where the next entry block goes.
+class RepositoryState {
+public:
+    static constexpr std::string_view kPagesHeader = "[Repository Pages]";
+
+    // text is the editor's text, messages the message view's.
+    RepositoryState(LineBuffer& text, LineBuffer& messages, RepositoryHost& host);
+
+    // confirmedName is the name confirmed in the open dialog; nothing when
+    // the dialog was cancelled. Throws RepositoryError when loading fails.
+    void Open(const std::optional<QString>& confirmedName);
+    // Throws RepositoryError when saving fails.
+    void Save();
+    // Writes an entry block for each path (in the order given) at
+    // InsertLine, with pageText as the page.
+    void Add(const QString& pageText, const std::vector<QString>& paths);
+
+    const QString& FilePath() const { return filePath_; }
+    const std::vector<std::string>& PageList() const { return pageList_; }
+    std::int32_t InsertLine() const { return insertLine_; }
+    // Whether the text came from a load that succeeded: only such a text
+    // may be saved over the file or receive entries.
+    bool IsLoaded() const { return loaded_; }
+
+private:
+    void scanPages(std::int32_t header);
+    std::int32_t blockRow() const;
+    void writeBlock(const std::string& path, const std::string& page);
+
+    LineBuffer& text_;
+    LineBuffer& messages_;
+    RepositoryHost& host_;
+    QString filePath_;
+    std::vector<std::string> pageList_;
+    std::int32_t insertLine_ = 0;
+    bool loaded_ = false;
+    FileStamp stamp_;
+};
+
+} // namespace evantor

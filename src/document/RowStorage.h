@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace evantor {
+
+// The characters the editor control can address, and so the largest text a
+// line buffer takes: rows must stay countable in a 32-bit row number.
+inline constexpr std::int64_t kMemoCapacity = 0x7FFFFFFF;
+
+// Where a line buffer keeps its rows. The line rules live in LineBuffer; a
+// storage only holds rows of bytes, joined by CR LF, and the modified flag.
+// The text of a storage always has at least one row (the empty text is one
+// empty row), and no row holds a CR LF pair.
+class RowStorage {
+public:
+    virtual ~RowStorage() = default;
+
+    // Line breaks plus one.
+    virtual std::int32_t rowCount() const = 0;
+    // Row i (0 <= i < rowCount()) without its line break. The view may point
+    // into scratch and lasts until the storage or scratch changes.
+    virtual std::string_view row(std::int32_t i, std::string& scratch) const = 0;
+    // Puts bytes CR LF in front of row i (0 <= i < rowCount()).
+    virtual void insertRow(std::int32_t i, std::string_view bytes) = 0;
+    // Puts CR LF bytes at the end of the text.
+    virtual void appendRow(std::string_view bytes) = 0;
+    // Replaces the whole text. text has CR LF line breaks only.
+    virtual void replaceText(std::string&& text) = 0;
+
+    virtual bool modified() const = 0;
+    virtual void setModified(bool modified) = 0;
+
+    // The largest text, in characters, this storage can hold.
+    virtual std::int64_t capacity() const { return kMemoCapacity; }
+};
+
+} // namespace evantor

@@ -1,0 +1,154 @@
+#include "document/TextFileReader.h"
+
+#include "document/LineBreakNormalizer.h"
+#include "document/RepositoryError.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace evantor {
+
+namespace {
+
+constexpr std::size_t kChunk = std::size_t(1) << 20;
+
+QString cannotOpen(const QString& path)
+{
+    return QStringLiteral("Cannot open file %1").arg(path);
+}
+
+// The system's file handle, closed on every way out.
+class InputFile {
+public:
+    explicit InputFile(const QString& path)
+    {
+#ifdef _WIN32
+        handle_ = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE || GetFileType(handle_) != FILE_TYPE_DISK)
+            throw RepositoryError(cannotOpen(path));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(handle_, &info)
+            || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            throw RepositoryError(cannotOpen(path));
+        size_ = (std::int64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+#else
+        // Non-blocking, so that a named pipe given as a file cannot hang the
+        // program; anything but a regular file is refused below anyway.
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        struct stat st {};
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+            throw RepositoryError(cannotOpen(path));
+        size_ = st.st_size;
+#endif
+    }
+    ~InputFile()
+    {
+#ifdef _WIN32
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+#else
+        if (fd_ >= 0)
+            ::close(fd_);
+#endif
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    std::int64_t size() const { return size_; }
+
+    // Bytes read into buffer; 0 at the end; -1 on failure.
+    std::int64_t read(char* buffer, std::size_t length)
+    {
+#ifdef _WIN32
+        DWORD got = 0;
+        if (!ReadFile(handle_, buffer, DWORD(length), &got, nullptr))
+            return -1;
+        return got;
+#else
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, length);
+            if (got >= 0 || errno != EINTR)
+                return got;
+        }
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+    std::int64_t size_ = 0;
+};
+
+[[noreturn]] void exceedsCapacity()
+{
+    throw RepositoryError(QStringLiteral("Text exceeds memo capacity"));
+}
+
+} // namespace
+
+std::string readTextFile(const QString& path, std::int64_t capacity, const CodePage& codePage)
+{
+    InputFile file(path);
+    if (file.size() > capacity)
+        exceedsCapacity(); // breaks only ever grow the text
+
+    std::string text;
+    text.reserve(std::size_t(file.size()) + 2); // room for a final lone CR
+    std::vector<char> chunk(kChunk);
+    std::string piece;
+    piece.reserve(2 * kChunk + 2);
+    LineBreakNormalizer normalizer(codePage);
+    std::int64_t consumed = 0;
+    for (;;) {
+        const std::int64_t got = file.read(chunk.data(), chunk.size());
+        if (got < 0)
+            throw RepositoryError(QStringLiteral("Stream read error"));
+        if (got == 0)
+            break;
+        if (const void* nul = std::memchr(chunk.data(), 0, std::size_t(got))) {
+            const auto offset = consumed + (static_cast<const char*>(nul) - chunk.data());
+            throw RepositoryError(
+                QStringLiteral("Cannot open file %1: it holds a NUL byte at offset %2, so it is no "
+                               "text file")
+                    .arg(path)
+                    .arg(offset));
+        }
+        piece.clear();
+        normalizer.feed(std::string_view(chunk.data(), std::size_t(got)), piece);
+        // Loose line breaks grow the text beyond the file's size: then grow
+        // the buffer once by what the rest of the file is likely to need,
+        // rather than doubling it.
+        if (text.capacity() - text.size() < piece.size()) {
+            const double ratio = double(text.size() + piece.size()) / double(consumed + got);
+            const auto rest = std::max<std::int64_t>(file.size() - consumed - got, 0);
+            text.reserve(text.size() + piece.size() + std::size_t(double(rest) * ratio * 1.05) + kChunk);
+        }
+        text.append(piece);
+        consumed += got;
+        if (std::int64_t(text.size()) > capacity)
+            exceedsCapacity();
+    }
+    normalizer.finish(text);
+    if (std::int64_t(text.size()) > capacity)
+        exceedsCapacity();
+    return text;
+}
+
+} // namespace evantor

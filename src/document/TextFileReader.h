@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace evantor {
+
+class CodePage;
+
+// Reads a whole text file with its line breaks made CR LF. While the file is
+// open others may read it but not write it (where the system can say so).
+// Throws RepositoryError: "Cannot open file %s" when the file cannot be opened
+// or is no regular file, a message naming the file for a NUL byte, "Stream
+// read error" when reading fails, "Text exceeds memo capacity" when the text
+// would be longer than capacity.
+std::string readTextFile(const QString& path, std::int64_t capacity, const CodePage& codePage);
+
+} // namespace evantor

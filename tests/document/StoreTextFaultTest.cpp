@@ -1,0 +1,249 @@
+// Saving must leave the file either as it was or as it should become, and
+// nothing beside it, whatever goes wrong. CI runs as root, where permission
+// bits stop nothing, so the faults here are real ones: a file size limit, a
+// full or read-only file system in a namespace of our own, and system calls
+// failed or killed by strace.
+
+#include "TempDir.h"
+
+#include "document/ByteRowStorage.h"
+#include "document/LineBuffer.h"
+#include "document/RepositoryError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace evantor::testing {
+namespace {
+
+constexpr int kSkip = 77;
+
+std::string bigText(std::size_t bytes)
+{
+    std::string text;
+    for (int i = 0; text.size() < bytes; ++i)
+        text += "[C:\\Work\\Unit" + std::to_string(i) + ".pas]\r\nType=FormTemplate\r\n\r\n";
+    return text;
+}
+
+// The message of the RepositoryError that f throws, or a note that none came.
+QString failureOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const RepositoryError& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+// Runs f in a child process and returns its exit code.
+int inChild(const std::function<int()>& f)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(f());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class StoreTextFault : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        target = dir.write(QStringLiteral("templates.dro"), kOld);
+        buffer.LoadText(dir.write(QStringLiteral("source.txt"), bigText(3 << 20)));
+        buffer.SetModified(true);
+        before = dir.entries();
+    }
+
+    // The file is as it was, nothing new stands beside it, the text and its
+    // flag are untouched.
+    void expectUntouched()
+    {
+        EXPECT_TRUE(TempDir::read(target) == kOld) << "the file changed";
+        EXPECT_EQ(dir.entries(), before);
+        EXPECT_TRUE(buffer.IsModified());
+        EXPECT_EQ(buffer.LineAt(0), "[C:\\Work\\Unit0.pas]");
+    }
+
+    static constexpr std::string_view kOld = "[Repository Pages]\r\nForms=\r\n";
+    TempDir dir;
+    ByteRowStorage storage;
+    LineBuffer buffer{storage};
+    QString target;
+    QStringList before;
+};
+
+TEST_F(StoreTextFault, FolderAndReadOnlyFileAreNotReplaced)
+{
+    EXPECT_EQ(failureOf([&] { buffer.StoreText(dir.root()); }),
+              QStringLiteral("Cannot create file ") + dir.root());
+    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0444), 0);
+    EXPECT_EQ(failureOf([&] { buffer.StoreText(target); }), QStringLiteral("Cannot create file ") + target);
+    expectUntouched();
+    const QString missingFolder = dir.path(QStringLiteral("no/such/folder.dro"));
+    EXPECT_EQ(failureOf([&] { buffer.StoreText(missingFolder); }),
+              QStringLiteral("Cannot create file ") + missingFolder);
+}
+
+TEST_F(StoreTextFault, KeepsPermissionsAndWritesThroughLinks)
+{
+    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0640), 0);
+    const QString link = dir.path(QStringLiteral("link.dro"));
+    ASSERT_TRUE(QFile::link(target, link));
+    buffer.StoreText(link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(TempDir::read(target) == buffer.Text());
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    QStringList expected = before + QStringList{QStringLiteral("link.dro")};
+    expected.sort();
+    EXPECT_EQ(dir.entries(), expected);
+}
+
+TEST_F(StoreTextFault, FileSizeLimitFailsTheWriteAndKeepsTheFile)
+{
+    const int code = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return failureOf([&] { buffer.StoreText(target); }) == QStringLiteral("Stream write error") ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    expectUntouched();
+}
+
+// A small tmpfs of our own: a real full disk, then a real read-only one.
+TEST_F(StoreTextFault, FullAndReadOnlyFileSystemsKeepTheFile)
+{
+    const QString mount = dir.path(QStringLiteral("mnt"));
+    ASSERT_TRUE(QDir().mkpath(mount));
+    before = dir.entries();
+    const QByteArray mountPath = QFile::encodeName(mount);
+    const QString onTmpfs = mount + QStringLiteral("/templates.dro");
+    const int code = inChild([&]() -> int {
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWNS | CLONE_NEWUSER) != 0)
+            return kSkip;
+        if (uid != 0) {
+            auto put = [](const char* file, const std::string& text) {
+                const int fd = open(file, O_WRONLY);
+                const bool ok = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
+                if (fd >= 0)
+                    close(fd);
+                return ok;
+            };
+            put("/proc/self/setgroups", "deny");
+            if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+                || !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+                return kSkip;
+        }
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", mountPath.constData(), "tmpfs", 0, "size=256k") != 0)
+            return kSkip;
+        QFile old(onTmpfs);
+        if (!old.open(QIODevice::WriteOnly) || old.write(kOld.data(), qint64(kOld.size())) != qint64(kOld.size()))
+            return 10;
+        old.close();
+        auto intact = [&] {
+            return TempDir::read(onTmpfs) == kOld
+                && QDir(mount).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                       == QStringList{QStringLiteral("templates.dro")};
+        };
+        if (failureOf([&] { buffer.StoreText(onTmpfs); }) != QStringLiteral("Stream write error"))
+            return 11;
+        if (!intact())
+            return 12;
+        if (::mount(nullptr, mountPath.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return kSkip;
+        ByteRowStorage small;
+        LineBuffer tiny(small);
+        tiny.AppendLine("x");
+        if (failureOf([&] { tiny.StoreText(onTmpfs); }) != QStringLiteral("Cannot create file ") + onTmpfs)
+            return 13;
+        return intact() ? 0 : 14;
+    });
+    if (code == kSkip)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(code, 0);
+    expectUntouched();
+}
+
+// Every system call of a save that can fail is failed in turn, then killed
+// in turn: after each run the file holds the old bytes or the new ones, the
+// new ones only when the save said it succeeded, and an error leaves nothing
+// beside it.
+TEST_F(StoreTextFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    const QString source = dir.path(QStringLiteral("source.txt"));
+    const std::string fresh = buffer.Text();
+    const QString trace = dir.path(QStringLiteral("trace.log"));
+    const QStringList calls = {QStringLiteral("openat"), QStringLiteral("write"),    QStringLiteral("fsync"),
+                               QStringLiteral("fchmod"), QStringLiteral("fchown"),   QStringLiteral("linkat"),
+                               QStringLiteral("rename"), QStringLiteral("renameat2"), QStringLiteral("unlink"),
+                               QStringLiteral("close")};
+    int injected = 0;
+    for (const QString& fault : {QStringLiteral("error=ENOSPC"), QStringLiteral("signal=KILL")}) {
+        for (const QString& call : calls) {
+            for (int n = 1; n < 200; ++n) {
+                dir.write(QStringLiteral("templates.dro"), kOld);
+                QProcess probe;
+                probe.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                                     QStringLiteral("-e"), QStringLiteral("trace=") + call, QStringLiteral("-e"),
+                                     QStringLiteral("inject=%1:%2:when=%3").arg(call, fault).arg(n),
+                                     QStringLiteral(STORE_TEXT_PROBE), source, target});
+                ASSERT_TRUE(probe.waitForFinished(60000));
+                const bool hit = TempDir::read(trace).find("INJECTED") != std::string::npos
+                    || TempDir::read(trace).find("+++ killed by SIGKILL") != std::string::npos;
+                QFile::remove(trace);
+                const bool saved = probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+                const std::string now = TempDir::read(target);
+                SCOPED_TRACE((call + QLatin1Char(' ') + fault + QStringLiteral(" #%1").arg(n)).toStdString());
+                if (saved) {
+                    EXPECT_TRUE(now == fresh) << "saved, but the file holds " << now.size() << " bytes";
+                } else {
+                    EXPECT_TRUE(now == kOld || (fault.startsWith(QStringLiteral("signal")) && now == fresh))
+                        << "file holds " << now.size() << " bytes";
+                }
+                if (probe.exitStatus() == QProcess::NormalExit) {
+                    EXPECT_EQ(dir.entries(), before);
+                }
+                // A killed save may leave its unfinished new file; it never
+                // takes the target's name.
+                for (const QString& entry : dir.entries())
+                    if (!before.contains(entry))
+                        QFile::remove(dir.path(entry));
+                if (!hit)
+                    break;
+                ++injected;
+            }
+        }
+    }
+    EXPECT_GT(injected, 10);
+}
+
+} // namespace
+} // namespace evantor::testing

@@ -1,0 +1,266 @@
+#pragma once
+
+// The line rules, as a typed test suite that every row storage runs. A
+// storage's test file instantiates it with a factory type:
+//     struct F { static std::unique_ptr<RowStorage> make(std::int64_t capacity); };
+//     INSTANTIATE_TYPED_TEST_SUITE_P(Name, LineBufferContract, ::testing::Types<F>);
+
+#include "ReferenceText.h"
+#include "TempDir.h"
+
+#include "document/LineBuffer.h"
+#include "document/RepositoryError.h"
+#include "document/RowStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+namespace evantor::testing {
+
+template <class Factory>
+class LineBufferContract : public ::testing::Test {
+protected:
+    explicit LineBufferContract(std::int64_t capacity = kMemoCapacity)
+        : storage_(Factory::make(capacity)), buffer_(*storage_)
+    {
+    }
+
+    // Sets the text as a load would, without touching the disk.
+    void setText(std::string_view bytes) { buffer_.LoadText(dir_.write(QStringLiteral("in.txt"), bytes)); }
+
+    std::unique_ptr<RowStorage> storage_;
+    LineBuffer buffer_;
+    TempDir dir_;
+};
+
+TYPED_TEST_SUITE_P(LineBufferContract);
+
+struct InsertCase {
+    const char* start;
+    int row; // INT32_MIN: append instead of insert
+    const char* line;
+    const char* expected;
+    int expectedCount;
+};
+
+constexpr int kAppend = INT32_MIN;
+
+TYPED_TEST_P(LineBufferContract, InsertAndAppendFollowTheRowRules)
+{
+    const InsertCase cases[] = {
+        {"A\r\n", 1, "X", "A\r\nX\r\n", 2},       // row 1 of "A" CR LF is the empty last row
+        {"A", 1, "X", "A\r\nX", 2},               // behind a last row that is not empty
+        {"A\r\n", 2, "X", "A\r\n", 1},            // at R with an empty last row: nothing
+        {"A\r\nB", 5, "X", "A\r\nB", 2},          // beyond the rows: nothing
+        {"A\r\nB", -2, "X", "A\r\nB", 2},         // negative: nothing
+        {"A\r\nB\r\n", 0, "X", "X\r\nA\r\nB\r\n", 3},
+        {"A\r\nB", 1, "X", "A\r\nX\r\nB", 3},
+        {"", 0, "X", "X\r\n", 1},
+        {"", 1, "X", "", 0},
+        {"A\r\n", 1, "", "A\r\n\r\n", 2},         // empty line at LineCount behind a break
+        {"A", 1, "", "A\r\n", 1},                 // only a break, LineCount stays
+        {"", kAppend, "X", "X\r\n", 1},
+        {"A", kAppend, "X", "A\r\nX", 2},
+        {"A\r\n", kAppend, "X", "A\r\nX\r\n", 2},
+        {"\r\n", kAppend, "X", "\r\nX\r\n", 2},
+        {"A\r\nB", 1, "X\nY", "A\r\nX\r\nY\r\nB", 4}, // a line with breaks of its own
+    };
+    for (const InsertCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "start " << ::testing::PrintToString(std::string(c.start))
+                                          << " row " << c.row << " line " << c.line);
+        this->setText(c.start);
+        if (c.row == kAppend)
+            this->buffer_.AppendLine(c.line);
+        else
+            this->buffer_.InsertAt(c.row, c.line);
+        EXPECT_EQ(this->buffer_.Text(), c.expected);
+        EXPECT_EQ(this->buffer_.LineCount(), c.expectedCount);
+    }
+}
+
+TYPED_TEST_P(LineBufferContract, CountsAndRowsAtTheEdges)
+{
+    struct Case {
+        const char* text;
+        int count;
+        int row;
+        const char* line;
+    } const cases[] = {
+        {"", 0, 0, ""},
+        {"\r\n", 1, 0, ""},
+        {"A\r\n", 1, 1, ""},
+        {"A\r\nB\r\n", 2, 1, "B"},
+        {"A\r\nB", 2, 1, "B"},
+        {"A\r\nB", 2, 7, ""},
+        {"A\r\nB", 2, -1, ""},
+        {"A\r\n\r\n", 2, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+        this->setText(c.text);
+        EXPECT_EQ(this->buffer_.LineCount(), c.count);
+        EXPECT_EQ(this->buffer_.LineAt(c.row), c.line);
+    }
+}
+
+TYPED_TEST_P(LineBufferContract, LoadMakesEveryBreakCrLf)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"A\nB\n", "A\r\nB\r\n"},
+        {"A\rB", "A\r\nB"},
+        {"A\n\rB", "A\r\n\r\nB"},  // LF CR is two breaks
+        {"A\r\r\nB", "A\r\n\r\nB"},
+        {"A\r", "A\r\n"},
+        {"\n", "\r\n"},
+        {"A\r\nB", "A\r\nB"},
+        {"\x80\x81\xff\x01 x", "\x80\x81\xff\x01 x"}, // bytes pass unchanged
+    };
+    for (const auto& [file, text] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(file)));
+        this->setText(file);
+        EXPECT_EQ(this->buffer_.Text(), text);
+    }
+}
+
+TYPED_TEST_P(LineBufferContract, FindLineIgnoresCaseButNotBlanks)
+{
+    this->setText("x\r\n[repository pages] \r\n[repository pages]\r\n[REPOSITORY PAGES]\r\n\xc9t\xe9\r\n");
+    EXPECT_EQ(this->buffer_.FindLine("[Repository Pages]"), 2);
+    EXPECT_EQ(this->buffer_.FindLine("\xe9T\xc9"), 4); // letters of the code page
+    EXPECT_EQ(this->buffer_.FindLine(" x"), -1);
+    EXPECT_EQ(this->buffer_.FindLine(""), -1); // the empty last row is no line
+    this->setText("\r\nA");
+    EXPECT_EQ(this->buffer_.FindLine(""), 0);
+}
+
+TYPED_TEST_P(LineBufferContract, ModifiedFlagFollowsChangesAndLoads)
+{
+    this->setText("A\r\nB");
+    EXPECT_FALSE(this->buffer_.IsModified());
+    this->buffer_.InsertAt(0, "X");
+    EXPECT_TRUE(this->buffer_.IsModified());
+    // The same text again changes nothing, the flag included.
+    this->setText("X\r\nA\r\nB");
+    EXPECT_TRUE(this->buffer_.IsModified());
+    this->setText("other");
+    EXPECT_FALSE(this->buffer_.IsModified());
+    this->buffer_.AppendLine("Y");
+    EXPECT_TRUE(this->buffer_.IsModified());
+    this->buffer_.ClearText();
+    EXPECT_FALSE(this->buffer_.IsModified());
+    EXPECT_EQ(this->buffer_.Text(), "");
+}
+
+TYPED_TEST_P(LineBufferContract, StoreKeepsWhetherTheFileEndsWithABreak)
+{
+    const QString file = this->dir_.write(QStringLiteral("r.dro"), "A\nB\nC");
+    this->buffer_.LoadText(file);
+    for (int i = 0; i < 5; ++i)
+        this->buffer_.InsertAt(1, "X");
+    this->buffer_.StoreText(file);
+    EXPECT_EQ(TempDir::read(file), "A\r\nX\r\nX\r\nX\r\nX\r\nX\r\nB\r\nC");
+    EXPECT_TRUE(this->buffer_.IsModified()); // saving alone does not clear it
+
+    this->dir_.write(QStringLiteral("r.dro"), "A\nB\n");
+    this->buffer_.LoadText(file);
+    this->buffer_.StoreText(file);
+    EXPECT_EQ(TempDir::read(file), "A\r\nB\r\n");
+}
+
+TYPED_TEST_P(LineBufferContract, FailedLoadKeepsTheText)
+{
+    this->setText("keep\r\n");
+    const QString missing = this->dir_.path(QStringLiteral("missing.dro"));
+    try {
+        this->buffer_.LoadText(missing);
+        FAIL() << "loaded a missing file";
+    } catch (const RepositoryError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + missing);
+    }
+    EXPECT_THROW(this->buffer_.LoadText(this->dir_.root()), RepositoryError); // a folder
+    const QString binary = this->dir_.write(QStringLiteral("nul.dro"), std::string("ab\0cd", 5));
+    try {
+        this->buffer_.LoadText(binary);
+        FAIL() << "loaded a file with a NUL byte";
+    } catch (const RepositoryError& e) {
+        EXPECT_TRUE(e.message().contains(binary));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NUL")));
+    }
+    EXPECT_EQ(this->buffer_.Text(), "keep\r\n");
+}
+
+TYPED_TEST_P(LineBufferContract, TextBeyondCapacityIsRefused)
+{
+    auto small = TypeParam::make(8);
+    LineBuffer buffer(*small);
+    buffer.LoadText(this->dir_.write(QStringLiteral("fits.txt"), "1234\r\n78"));
+    for (const char* file : {"123456789", "1234\n\n\n\n"}) { // too long as read, or once normalised
+        try {
+            buffer.LoadText(this->dir_.write(QStringLiteral("big.txt"), file));
+            FAIL() << "loaded " << file;
+        } catch (const RepositoryError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Text exceeds memo capacity"));
+        }
+        EXPECT_EQ(buffer.Text(), "1234\r\n78");
+    }
+}
+
+// Long random sequences of operations, each compared with the plain model.
+TYPED_TEST_P(LineBufferContract, AgreesWithThePlainModelOnRandomOperations)
+{
+    std::mt19937 random(20261215);
+    const char alphabet[] = {'a', 'B', '\r', '\n', ' ', '=', '\xe9', '\xc9'};
+    auto randomBytes = [&](int maxLength, bool breaks) {
+        std::string s;
+        const int length = int(random() % unsigned(maxLength + 1));
+        for (int i = 0; i < length; ++i) {
+            char c = alphabet[random() % sizeof alphabet];
+            if (!breaks && (c == '\r' || c == '\n'))
+                c = 'z';
+            s += c;
+        }
+        return s;
+    };
+    ReferenceText model;
+    const QString file = this->dir_.path(QStringLiteral("random.txt"));
+    for (int round = 0; round < 40; ++round) {
+        const std::string bytes = randomBytes(40, true);
+        this->dir_.write(QStringLiteral("random.txt"), bytes);
+        this->buffer_.LoadText(file);
+        model.text = normalizeBreaks(bytes);
+        for (int step = 0; step < 60; ++step) {
+            const unsigned op = random() % 10;
+            const std::string s = randomBytes(4, false);
+            if (op < 5) {
+                const int rows = int(model.rows().size());
+                const int row = int(random() % unsigned(rows + 5)) - 2;
+                this->buffer_.InsertAt(row, s);
+                model.insertAt(row, s);
+            } else if (op < 7) {
+                this->buffer_.AppendLine(s);
+                model.appendLine(s);
+            } else if (op < 9) {
+                const std::string probe = random() % 2 ? model.lineAt(int(random() % 8)) : s;
+                ASSERT_EQ(this->buffer_.FindLine(probe), model.findLine(probe));
+            } else {
+                this->buffer_.StoreText(file);
+                ASSERT_EQ(TempDir::read(file), model.text);
+            }
+            ASSERT_EQ(this->buffer_.Text(), model.text);
+            ASSERT_EQ(this->buffer_.LineCount(), model.lineCount());
+            const int row = int(random() % 10) - 1;
+            ASSERT_EQ(this->buffer_.LineAt(row), model.lineAt(row));
+        }
+    }
+}
+
+REGISTER_TYPED_TEST_SUITE_P(LineBufferContract, InsertAndAppendFollowTheRowRules, CountsAndRowsAtTheEdges,
+                            LoadMakesEveryBreakCrLf, FindLineIgnoresCaseButNotBlanks,
+                            ModifiedFlagFollowsChangesAndLoads, StoreKeepsWhetherTheFileEndsWithABreak,
+                            FailedLoadKeepsTheText, TextBeyondCapacityIsRefused,
+                            AgreesWithThePlainModelOnRandomOperations);
+
+} // namespace evantor::testing
