@@ -1,15 +1,26 @@
 #include "document/ByteRowStorage.h"
 
-#include <cstring>
+#include "document/BreakScan.h"
+#include "document/RepositoryError.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace evantor {
 
 namespace {
-constexpr std::size_t kSpareRows = 1024;
+// Room for inserts behind a loaded text, in proportion to it, so that the
+// row table is copied only after that many more rows.
+std::size_t spareRows(std::size_t rows)
+{
+    return std::max<std::size_t>(1024, rows / 8);
 }
+} // namespace
 
-ByteRowStorage::ByteRowStorage(std::int64_t capacity) : capacity_(capacity)
+ByteRowStorage::ByteRowStorage(std::int64_t capacity) : capacity_(std::min(capacity, kMemoCapacity))
 {
     replaceText({});
 }
@@ -22,25 +33,48 @@ std::int32_t ByteRowStorage::rowCount() const
 std::string_view ByteRowStorage::row(std::int32_t i, std::string&) const
 {
     const RowRef& ref = rows_[std::size_t(i)];
-    const std::string& block = (ref.offset & kAdded) ? added_ : loaded_;
-    return std::string_view(block).substr(ref.offset & ~kAdded, ref.length);
+    const std::string& block = (ref.length & kAdded) ? added_ : loaded_;
+    return std::string_view(block).substr(ref.offset, ref.length & ~kAdded);
 }
 
 ByteRowStorage::RowRef ByteRowStorage::add(std::string_view bytes)
 {
-    const RowRef ref{added_.size() | kAdded, bytes.size()};
+    constexpr std::size_t offsetLimit = std::numeric_limits<std::uint32_t>::max();
+    if (bytes.size() >= kAdded)
+        throw RepositoryError(QStringLiteral("Text exceeds memo capacity"));
+    if (added_.size() + bytes.size() > offsetLimit)
+        compact();
+    const RowRef ref{std::uint32_t(added_.size()), std::uint32_t(bytes.size()) | kAdded};
     added_.append(bytes);
     return ref;
 }
 
+// Inserted rows only ever pile up; after four gigabytes of them the text is
+// laid out afresh so that row offsets stay 32-bit.
+void ByteRowStorage::compact()
+{
+    std::string text;
+    std::string scratch;
+    for (std::int32_t i = 0; i < rowCount(); ++i) {
+        if (i > 0)
+            text.append("\r\n");
+        text.append(row(i, scratch));
+    }
+    if (text.size() >= kAdded)
+        throw RepositoryError(QStringLiteral("Text exceeds memo capacity"));
+    replaceText(std::move(text));
+}
+
 void ByteRowStorage::insertRow(std::int32_t i, std::string_view bytes)
 {
-    rows_.insert(std::size_t(i), add(bytes));
+    const RowRef ref = add(bytes);
+    rows_.insert(std::size_t(i), ref);
 }
 
 void ByteRowStorage::appendRow(std::string_view bytes)
 {
-    rows_.pushBack(add(bytes));
+    const RowRef ref = add(bytes);
+    rows_.pushBack(ref);
 }
 
 void ByteRowStorage::replaceText(std::string&& text)
@@ -50,26 +84,54 @@ void ByteRowStorage::replaceText(std::string&& text)
     added_.shrink_to_fit();
 
     // Count first so that the row table is allocated once, at its size.
-    std::size_t breaks = 0;
-    const char* const begin = loaded_.data();
-    const char* const end = begin + loaded_.size();
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p))));
-         ++p) {
-        if (p > begin && p[-1] == '\r')
-            ++breaks;
-    }
     std::vector<RowRef> refs;
-    refs.reserve(breaks + 1);
-    const char* rowStart = begin;
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p))));
-         ++p) {
-        if (p > begin && p[-1] == '\r') {
-            refs.push_back({std::uint64_t(rowStart - begin), std::uint64_t(p - 1 - rowStart)});
-            rowStart = p + 1;
+    const std::size_t rows = breakscan::countCrLf(loaded_) + 1;
+    refs.reserve(rows + spareRows(rows)); // assign() opens its gap in place
+    std::size_t rowStart = 0;
+    breakscan::forEachCrLf(loaded_, [&](std::size_t lf) {
+        refs.push_back({std::uint32_t(rowStart), std::uint32_t(lf - 1 - rowStart)});
+        rowStart = lf + 1;
+    });
+    refs.push_back({std::uint32_t(rowStart), std::uint32_t(loaded_.size() - rowStart)});
+    rows_.assign(std::move(refs), spareRows(rows));
+}
+
+// Rows that still stand in the loaded block as they were loaded go out as
+// one run, breaks and all, without being copied.
+void ByteRowStorage::forEachPiece(const std::function<void(std::string_view)>& sink) const
+{
+    const std::string_view loaded(loaded_);
+    std::size_t runBegin = 0;
+    std::size_t runEnd = 0;
+    bool inRun = false;
+    auto flush = [&] {
+        if (inRun)
+            sink(loaded.substr(runBegin, runEnd - runBegin));
+        inRun = false;
+    };
+    std::string scratch;
+    const std::size_t count = rows_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const RowRef& ref = rows_[i];
+        if (!(ref.length & kAdded)) {
+            if (inRun && ref.offset == runEnd + 2) {
+                runEnd = ref.offset + ref.length;
+                continue;
+            }
+            flush();
+            if (i > 0)
+                sink("\r\n");
+            runBegin = ref.offset;
+            runEnd = ref.offset + ref.length;
+            inRun = true;
+            continue;
         }
+        flush();
+        if (i > 0)
+            sink("\r\n");
+        sink(row(std::int32_t(i), scratch));
     }
-    refs.push_back({std::uint64_t(rowStart - begin), std::uint64_t(end - rowStart)});
-    rows_.assign(std::move(refs), kSpareRows);
+    flush();
 }
 
 } // namespace evantor

@@ -21,19 +21,22 @@ public:
     void insertRow(std::int32_t i, std::string_view bytes) override;
     void appendRow(std::string_view bytes) override;
     void replaceText(std::string&& text) override;
+    void forEachPiece(const std::function<void(std::string_view)>& sink) const override;
 
     bool modified() const override { return modified_; }
     void setModified(bool modified) override { modified_ = modified; }
     std::int64_t capacity() const override { return capacity_; }
 
 private:
+    // Eight bytes a row keep the table at a third of a typical text.
     struct RowRef {
-        std::uint64_t offset; // top bit set: in added_, else in loaded_
-        std::uint64_t length;
+        std::uint32_t offset;
+        std::uint32_t length; // top bit set: the row is in added_, else in loaded_
     };
-    static constexpr std::uint64_t kAdded = std::uint64_t(1) << 63;
+    static constexpr std::uint32_t kAdded = std::uint32_t(1) << 31;
 
     RowRef add(std::string_view bytes);
+    void compact();
 
     std::string loaded_;
     std::string added_;

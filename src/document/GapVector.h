@@ -21,7 +21,8 @@ public:
         return i < gapBegin_ ? items_[i] : items_[i + gapSize()];
     }
 
-    // Takes the elements over, with room for `spare` inserts behind them.
+    // Takes the elements over, with room for `spare` inserts behind them;
+    // reserve that room beforehand to spare a copy.
     void assign(std::vector<T>&& items, std::size_t spare)
     {
         items_ = std::move(items);

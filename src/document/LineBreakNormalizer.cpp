@@ -1,19 +1,13 @@
 #include "document/LineBreakNormalizer.h"
 
+#include "document/BreakScan.h"
 #include "document/CodePage.h"
 
-#include <cstring>
 
 namespace evantor {
 
 namespace {
 constexpr std::string_view kCrLf = "\r\n";
-
-const char* find(const char* from, const char* end, char c)
-{
-    const void* hit = std::memchr(from, c, std::size_t(end - from));
-    return hit ? static_cast<const char*>(hit) : end;
-}
 } // namespace
 
 LineBreakNormalizer::LineBreakNormalizer(const CodePage& codePage) : codePage_(codePage) {}
@@ -24,43 +18,31 @@ void LineBreakNormalizer::feed(std::string_view bytes, std::string& out)
         feedMultiByte(bytes, out);
         return;
     }
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    if (pendingCr_ && p != end) {
+    if (pendingCr_ && !bytes.empty()) {
         out.append(kCrLf);
-        if (*p == '\n')
-            ++p;
+        if (bytes.front() == '\n')
+            bytes.remove_prefix(1);
         pendingCr_ = false;
     }
-    // Runs that need no change (CR LF pairs included) are copied whole; only
-    // a lone CR or LF breaks a run.
-    const char* run = p;
-    const char* cr = find(p, end, '\r');
-    const char* lf = find(p, end, '\n');
-    while (cr != end || lf != end) {
-        if (cr < lf) {
-            if (cr + 1 == end) {
-                out.append(run, cr);
-                pendingCr_ = true;
-                return;
-            }
-            if (cr[1] == '\n') { // already a CR LF: keep it in the run
-                lf = find(cr + 2, end, '\n');
-                cr = find(cr + 2, end, '\r');
-                continue;
-            }
-            out.append(run, cr);
+    // Runs that need no change, CR LF pairs included, are copied whole; only
+    // a lone CR or LF ends a run.
+    std::size_t run = 0;
+    breakscan::forEachLoneBreak(bytes, [&](std::size_t i) {
+        out.append(bytes.substr(run, i - run));
+        run = i + 1;
+        if (bytes[i] == '\r' && run == bytes.size())
+            pendingCr_ = true; // the next piece tells whether a LF follows
+        else
             out.append(kCrLf);
-            run = cr + 1;
-            cr = find(run, end, '\r');
-        } else {
-            out.append(run, lf);
-            out.append(kCrLf);
-            run = lf + 1;
-            lf = find(run, end, '\n');
-        }
-    }
-    out.append(run, end);
+    });
+    out.append(bytes.substr(run));
+}
+
+std::size_t LineBreakNormalizer::maxGrowth(std::string_view bytes)
+{
+    std::size_t lone = 2; // a CR held back from the piece before
+    breakscan::forEachLoneBreak(bytes, [&](std::size_t) { ++lone; });
+    return lone;
 }
 
 void LineBreakNormalizer::feedMultiByte(std::string_view bytes, std::string& out)

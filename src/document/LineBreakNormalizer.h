@@ -18,6 +18,9 @@ public:
     void feed(std::string_view bytes, std::string& out);
     void finish(std::string& out);
 
+    // At most how many bytes feed() adds to out beyond the size of bytes.
+    static std::size_t maxGrowth(std::string_view bytes);
+
 private:
     void feedMultiByte(std::string_view bytes, std::string& out);
 

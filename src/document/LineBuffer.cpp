@@ -52,29 +52,18 @@ void LineBuffer::LoadText(const QString& path)
     storage_.setModified(false);
 }
 
-template <class Sink>
-void LineBuffer::forEachPiece(Sink&& sink) const
-{
-    std::string scratch;
-    const std::int32_t rows = storage_.rowCount();
-    for (std::int32_t i = 0; i < rows; ++i) {
-        if (i > 0)
-            sink(kCrLf);
-        sink(storage_.row(i, scratch));
-    }
-}
-
 void LineBuffer::StoreText(const QString& path) const
 {
     AtomicFileWriter file(path);
+    // Small pieces are gathered, long runs go out as they stand.
     std::string chunk;
     chunk.reserve(kWriteChunk);
-    forEachPiece([&](std::string_view piece) {
+    storage_.forEachPiece([&](std::string_view piece) {
         if (chunk.size() + piece.size() > kWriteChunk) {
             file.write(chunk);
             chunk.clear();
         }
-        if (piece.size() > kWriteChunk)
+        if (piece.size() > kWriteChunk / 4)
             file.write(piece);
         else
             chunk.append(piece);
@@ -86,7 +75,7 @@ void LineBuffer::StoreText(const QString& path) const
 std::string LineBuffer::Text() const
 {
     std::string text;
-    forEachPiece([&](std::string_view piece) { text.append(piece); });
+    storage_.forEachPiece([&](std::string_view piece) { text.append(piece); });
     return text;
 }
 

@@ -55,8 +55,6 @@ public:
     const CodePage& codePage() const { return codePage_; }
 
 private:
-    template <class Sink>
-    void forEachPiece(Sink&& sink) const;
     bool equalsText(std::string_view text) const;
 
     RowStorage& storage_;

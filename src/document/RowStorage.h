@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,19 @@ public:
 
     virtual bool modified() const = 0;
     virtual void setModified(bool modified) = 0;
+
+    // Hands the whole text to sink in order, in pieces of any size: rows and
+    // their CR LF breaks, or longer runs where the storage holds them so.
+    virtual void forEachPiece(const std::function<void(std::string_view)>& sink) const
+    {
+        std::string scratch;
+        const std::int32_t rows = rowCount();
+        for (std::int32_t i = 0; i < rows; ++i) {
+            if (i > 0)
+                sink("\r\n");
+            sink(row(i, scratch));
+        }
+    }
 
     // The largest text, in characters, this storage can hold.
     virtual std::int64_t capacity() const { return kMemoCapacity; }

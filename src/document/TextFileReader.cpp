@@ -112,8 +112,6 @@ std::string readTextFile(const QString& path, std::int64_t capacity, const CodeP
     std::string text;
     text.reserve(std::size_t(file.size()) + 2); // room for a final lone CR
     std::vector<char> chunk(kChunk);
-    std::string piece;
-    piece.reserve(2 * kChunk + 2);
     LineBreakNormalizer normalizer(codePage);
     std::int64_t consumed = 0;
     for (;;) {
@@ -130,17 +128,17 @@ std::string readTextFile(const QString& path, std::int64_t capacity, const CodeP
                     .arg(path)
                     .arg(offset));
         }
-        piece.clear();
-        normalizer.feed(std::string_view(chunk.data(), std::size_t(got)), piece);
+        const std::string_view bytes(chunk.data(), std::size_t(got));
         // Loose line breaks grow the text beyond the file's size: then grow
         // the buffer once by what the rest of the file is likely to need,
         // rather than doubling it.
-        if (text.capacity() - text.size() < piece.size()) {
-            const double ratio = double(text.size() + piece.size()) / double(consumed + got);
+        const std::size_t needed = bytes.size() + LineBreakNormalizer::maxGrowth(bytes);
+        if (text.capacity() - text.size() < needed) {
+            const double ratio = double(text.size() + needed) / double(consumed + got);
             const auto rest = std::max<std::int64_t>(file.size() - consumed - got, 0);
-            text.reserve(text.size() + piece.size() + std::size_t(double(rest) * ratio * 1.05) + kChunk);
+            text.reserve(text.size() + needed + std::size_t(double(rest) * ratio * 1.05) + kChunk);
         }
-        text.append(piece);
+        normalizer.feed(bytes, text);
         consumed += got;
         if (std::int64_t(text.size()) > capacity)
             exceedsCapacity();

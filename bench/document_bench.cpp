@@ -1,0 +1,258 @@
+// The document at a million lines. Every benchmark times the operation and
+// its floor side by side in the same iterations and reports the medians and
+// their ratio, so that machine speed cancels out:
+//   LoadText      vs reading the file's bytes into fresh memory
+//   StoreText     vs writing and syncing the same bytes to a new file
+//   Add of 1,000  into a million lines vs into a hundred lines
+//   peak heap of a load vs the file's size
+
+#include "RecordingHost.h"
+
+#include "document/ByteRowStorage.h"
+#include "document/LineBuffer.h"
+#include "document/RepositoryState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <malloc.h>
+#include <new>
+#include <unistd.h>
+#include <vector>
+
+// Heap accounting for the memory figure: every operator new of the process.
+namespace {
+std::atomic<std::size_t> g_live{0};
+std::atomic<std::size_t> g_peak{0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    void* p = std::malloc(size + 16);
+    if (!p)
+        throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = size;
+    const std::size_t live = g_live += size;
+    std::size_t peak = g_peak.load();
+    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
+    }
+    return static_cast<char*>(p) + 16;
+}
+void operator delete(void* p) noexcept
+{
+    if (!p)
+        return;
+    char* base = static_cast<char*>(p) - 16;
+    g_live -= *reinterpret_cast<std::size_t*>(base);
+    std::free(base);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using evantor::ByteRowStorage;
+using evantor::LineBuffer;
+using evantor::RepositoryState;
+
+std::string repositoryText(int entries)
+{
+    std::string text;
+    text.reserve(std::size_t(entries) * 260 + 200);
+    for (int i = 0; i < entries; ++i) {
+        const std::string n = std::to_string(100000 + i);
+        text += "[C:\\Projects\\Templates\\Unit" + n + "]\r\nType=FormTemplate\r\nName=Template " + n
+            + "\r\nPage=Forms\r\nIcon=C:\\Projects\\Templates\\Unit" + n + ".ico\r\nDescription=Generated entry "
+            + n + "\r\nAuthor=Bench\r\nDefaultMainForm=0\r\nDefaultNewForm=0\r\nAncestor=\r\n\r\n";
+    }
+    text += "[Repository Pages]\r\nForms=\r\nDialogs=\r\nProjects=\r\nData Modules=\r\n";
+    return text;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString big = dir.filePath(QStringLiteral("million.dro"));
+    QString small = dir.filePath(QStringLiteral("hundred.dro"));
+    std::size_t bigSize = 0;
+
+    Fixture()
+    {
+        const std::string text = repositoryText(100000);
+        bigSize = text.size();
+        write(big, text);
+        write(small, repositoryText(9));
+    }
+    static void write(const QString& path, const std::string& text)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) != qint64(text.size()))
+            std::abort();
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+template <class F>
+double seconds(F&& f)
+{
+    const auto start = Clock::now();
+    f();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void report(benchmark::State& state, const std::vector<double>& subject, const std::vector<double>& floor)
+{
+    const double s = median(subject), f = median(floor);
+    state.counters["subject_ms"] = s * 1e3;
+    state.counters["floor_ms"] = f * 1e3;
+    state.counters["ratio"] = f > 0 ? s / f : 0;
+}
+
+std::string readBytes(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    ::lseek(fd, 0, SEEK_SET);
+    std::string bytes(std::size_t(size), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+void BM_LoadTextVsReadBytes(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::vector<double> subject, floor;
+    for (auto _ : state) {
+        floor.push_back(seconds([&] {
+            std::string bytes = readBytes(f.big);
+            benchmark::DoNotOptimize(bytes.data());
+        }));
+        subject.push_back(seconds([&] {
+            ByteRowStorage storage;
+            LineBuffer buffer(storage);
+            buffer.LoadText(f.big);
+            benchmark::DoNotOptimize(buffer.LineCount());
+        }));
+    }
+    report(state, subject, floor);
+}
+
+void BM_StoreTextVsWriteBytes(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    ByteRowStorage storage;
+    LineBuffer buffer(storage);
+    buffer.LoadText(f.big);
+    const std::string bytes = buffer.Text();
+    const QByteArray plain = QFile::encodeName(f.dir.filePath(QStringLiteral("plain.dro")));
+    const QString saved = f.dir.filePath(QStringLiteral("saved.dro"));
+    std::vector<double> subject, floor;
+    for (auto _ : state) {
+        floor.push_back(seconds([&] {
+            ::unlink(plain.constData());
+            const int fd = ::open(plain.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || ::fsync(fd) != 0)
+                std::abort();
+            ::close(fd);
+        }));
+        subject.push_back(seconds([&] { buffer.StoreText(saved); }));
+    }
+    report(state, subject, floor);
+}
+
+std::vector<QString> unitPaths(int count)
+{
+    std::vector<QString> paths;
+    for (int i = 0; i < count; ++i)
+        paths.push_back(QStringLiteral("C:\\Work\\Unit%1.pas").arg(i));
+    return paths;
+}
+
+double timeAdd(const QString& file, const std::vector<QString>& paths)
+{
+    ByteRowStorage textStorage, messageStorage;
+    LineBuffer text(textStorage), messages(messageStorage);
+    evantor::testing::RecordingHost host;
+    RepositoryState state(text, messages, host);
+    state.Open(file);
+    return seconds([&] { state.Add(QStringLiteral("Forms"), paths); });
+}
+
+void BM_Add1000MillionVsHundredLines(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const std::vector<QString> paths = unitPaths(1000);
+    std::vector<double> subject, floor;
+    for (auto _ : state) {
+        floor.push_back(timeAdd(f.small, paths));
+        subject.push_back(timeAdd(f.big, paths));
+    }
+    report(state, subject, floor);
+}
+
+void BM_PeakHeapOfLoadVsFileSize(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    double ratio = 0;
+    for (auto _ : state) {
+        g_peak = g_live.load();
+        const std::size_t base = g_live.load();
+        {
+            ByteRowStorage storage;
+            LineBuffer buffer(storage);
+            buffer.LoadText(f.big);
+            benchmark::DoNotOptimize(buffer.LineCount());
+        }
+        ratio = double(g_peak.load() - base) / double(f.bigSize);
+    }
+    state.counters["file_mb"] = double(f.bigSize) / 1e6;
+    state.counters["ratio"] = ratio;
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadTextVsReadBytes)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreTextVsWriteBytes)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Add1000MillionVsHundredLines)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakHeapOfLoadVsFileSize)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // A fixed threshold hands every large buffer out as fresh pages, on both
+    // sides of each comparison: otherwise the floor reuses pages already
+    // touched while the subject pays for first touches.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
