@@ -12,6 +12,7 @@
 #include "document/RepositoryError.h"
 #include "document/RepositoryState.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -57,7 +58,9 @@ std::vector<std::string> rowsOf(const evantor::LineBuffer& buffer)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace evantor;
-    static QTemporaryDir dir;
+    // On a memory file system where there is one: saving syncs to disk.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/evantor-fuzz-XXXXXX")
+                                                                        : QDir::tempPath() + QStringLiteral("/evantor-fuzz-XXXXXX"));
     const QString file = dir.filePath(QStringLiteral("fuzz.dro"));
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     writeFile(file, bytes);

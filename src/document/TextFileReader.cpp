@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,7 +22,7 @@ namespace evantor {
 
 namespace {
 
-constexpr std::size_t kChunk = std::size_t(1) << 20;
+constexpr std::int64_t kChunk = std::int64_t(1) << 20;
 
 QString cannotOpen(const QString& path)
 {
@@ -111,24 +111,27 @@ std::string readTextFile(const QString& path, std::int64_t capacity, const CodeP
 
     std::string text;
     text.reserve(std::size_t(file.size()) + 2); // room for a final lone CR
-    std::vector<char> chunk(kChunk);
+    // A small file needs no big buffer; one that grows while read still
+    // reads to its end, in more pieces.
+    const std::size_t chunkSize = std::size_t(std::clamp<std::int64_t>(file.size() + 1, 4096, kChunk));
+    const std::unique_ptr<char[]> chunk(new char[chunkSize]); // read() fills it, no need to zero it
     LineBreakNormalizer normalizer(codePage);
     std::int64_t consumed = 0;
     for (;;) {
-        const std::int64_t got = file.read(chunk.data(), chunk.size());
+        const std::int64_t got = file.read(chunk.get(), chunkSize);
         if (got < 0)
             throw RepositoryError(QStringLiteral("Stream read error"));
         if (got == 0)
             break;
-        if (const void* nul = std::memchr(chunk.data(), 0, std::size_t(got))) {
-            const auto offset = consumed + (static_cast<const char*>(nul) - chunk.data());
+        if (const void* nul = std::memchr(chunk.get(), 0, std::size_t(got))) {
+            const auto offset = consumed + (static_cast<const char*>(nul) - chunk.get());
             throw RepositoryError(
                 QStringLiteral("Cannot open file %1: it holds a NUL byte at offset %2, so it is no "
                                "text file")
                     .arg(path)
                     .arg(offset));
         }
-        const std::string_view bytes(chunk.data(), std::size_t(got));
+        const std::string_view bytes(chunk.get(), std::size_t(got));
         // Loose line breaks grow the text beyond the file's size: then grow
         // the buffer once by what the rest of the file is likely to need,
         // rather than doubling it.
@@ -136,7 +139,7 @@ std::string readTextFile(const QString& path, std::int64_t capacity, const CodeP
         if (text.capacity() - text.size() < needed) {
             const double ratio = double(text.size() + needed) / double(consumed + got);
             const auto rest = std::max<std::int64_t>(file.size() - consumed - got, 0);
-            text.reserve(text.size() + needed + std::size_t(double(rest) * ratio * 1.05) + kChunk);
+            text.reserve(text.size() + needed + std::size_t(double(rest) * ratio * 1.05) + chunkSize);
         }
         normalizer.feed(bytes, text);
         consumed += got;

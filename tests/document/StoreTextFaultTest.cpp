@@ -32,6 +32,7 @@ namespace evantor::testing {
 namespace {
 
 constexpr int kSkip = 77;
+constexpr int kProbeStored = 42;
 
 std::string bigText(std::size_t bytes)
 {
@@ -211,6 +212,11 @@ TEST_F(StoreTextFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
             for (int n = 1; n < 200; ++n) {
                 dir.write(QStringLiteral("templates.dro"), kOld);
                 QProcess probe;
+                // LeakSanitizer cannot run under a tracer; leaks are the other tests' business.
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("ASAN_OPTIONS"),
+                           env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+                probe.setProcessEnvironment(env);
                 probe.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
                                      QStringLiteral("-e"), QStringLiteral("trace=") + call, QStringLiteral("-e"),
                                      QStringLiteral("inject=%1:%2:when=%3").arg(call, fault).arg(n),
@@ -219,7 +225,7 @@ TEST_F(StoreTextFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
                 const bool hit = TempDir::read(trace).find("INJECTED") != std::string::npos
                     || TempDir::read(trace).find("+++ killed by SIGKILL") != std::string::npos;
                 QFile::remove(trace);
-                const bool saved = probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+                const bool saved = probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == kProbeStored;
                 const std::string now = TempDir::read(target);
                 SCOPED_TRACE((call + QLatin1Char(' ') + fault + QStringLiteral(" #%1").arg(n)).toStdString());
                 if (saved) {

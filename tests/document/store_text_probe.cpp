@@ -1,5 +1,7 @@
 // store_text_probe SOURCE TARGET: loads SOURCE and stores its text to TARGET.
-// Exit 0 on success, 1 with the message on standard error otherwise.
+// Exits with kStored on success, 1 with the message on standard error
+// otherwise. The code is no 0: a runtime that dies of an injected fault may
+// still exit 0, and writing a word out could itself be failed.
 
 #include "document/ByteRowStorage.h"
 #include "document/LineBuffer.h"
@@ -8,6 +10,8 @@
 #include <QString>
 
 #include <cstdio>
+
+constexpr int kStored = 42;
 
 int main(int argc, char** argv)
 {
@@ -22,5 +26,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
+    return kStored;
 }
