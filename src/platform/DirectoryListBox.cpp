@@ -1,0 +1,199 @@
+#include "platform/DirectoryListBox.h"
+
+#include "platform/FileListBox.h"
+#include "platform/VolumeList.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStringList>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace evantor {
+
+namespace {
+
+constexpr int kRowHeight = 16;
+constexpr int kIconSize = 16;
+constexpr int kIndent = 10;
+
+// Where the way down starts: the drive or the network share on Windows, "/"
+// elsewhere. folder is in clean form.
+QString rootOf(const QString& folder)
+{
+#ifdef _WIN32
+    if (folder.size() >= 2 && folder[1] == u':')
+        return folder.left(2) + u'/';
+    if (folder.startsWith(u"//")) {
+        const qsizetype server = folder.indexOf(u'/', 2);
+        const qsizetype share = server < 0 ? -1 : folder.indexOf(u'/', server + 1);
+        return share < 0 ? folder : folder.left(share);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+    return QStringLiteral("/");
+}
+
+// The root, every folder below it on the way, and folder itself, in clean
+// form.
+QStringList pathsDownTo(const QString& folder)
+{
+    const QString root = rootOf(folder);
+    QStringList paths{root};
+    QString path = root;
+    for (const QString& name : folder.mid(root.size()).split(u'/', Qt::SkipEmptyParts)) {
+        if (!path.endsWith(u'/'))
+            path += u'/';
+        path += name;
+        paths.append(path);
+    }
+    return paths;
+}
+
+QStringList subfoldersOf(const QString& folder)
+{
+    QStringList names;
+    QDirIterator entries(folder, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo entry = entries.fileInfo();
+        if (entry.isDir() && !volumes::isHidden(entry))
+            names.append(entry.fileName());
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int byLetters = QString::compare(a, b, Qt::CaseInsensitive);
+        return byLetters != 0 ? byLetters < 0 : a < b;
+    });
+    return names;
+}
+
+// A QListWidget has no indentation of its own; a pixmap with room on its left
+// gives every level its step, and the delegate takes a pixmap's own size.
+QPixmap indentedIcon(const QIcon& icon, int level, qreal ratio)
+{
+    const int width = level * kIndent + kIconSize;
+    QPixmap pixmap(QSize(width, kIconSize) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    icon.paint(&painter, QRect(level * kIndent, 0, kIconSize, kIconSize));
+    return pixmap;
+}
+
+} // namespace
+
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Opening is ours alone: some styles would open on a single click.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    changeDirectory(QDir::currentPath());
+}
+
+FileListBox* DirectoryListBox::fileList() const
+{
+    return fileList_;
+}
+
+void DirectoryListBox::setFileList(FileListBox* list)
+{
+    fileList_ = list;
+    if (list && !directory_.isEmpty())
+        list->setDirectory(directory_);
+}
+
+void DirectoryListBox::setDirectory(const QString& path)
+{
+    const QString message = changeDirectory(path);
+    if (!message.isEmpty())
+        Q_EMIT failure(message);
+}
+
+QString DirectoryListBox::changeDirectory(const QString& path)
+{
+    const QString folder = volumes::cleanAbsolute(path);
+    if (folder == directory_)
+        return {};
+    const QString reason = volumes::folderReadError(folder);
+    if (!reason.isEmpty())
+        return QStringLiteral("Cannot open folder %1: %2").arg(QDir::toNativeSeparators(folder), reason);
+    rebuild(folder, subfoldersOf(folder));
+    directory_ = folder;
+    if (fileList_)
+        fileList_->setDirectory(folder);
+    Q_EMIT directoryChanged(folder);
+    return {};
+}
+
+void DirectoryListBox::rebuild(const QString& folder, const QStringList& subfolders)
+{
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, this);
+    const qreal ratio = devicePixelRatioF();
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics plainMetrics(font());
+    const QFontMetrics boldMetrics(bold);
+
+    const auto add = [&](const QString& path, const QString& text, int level, const QIcon& icon) {
+        auto* entry = new QListWidgetItem(text, this);
+        entry->setData(PathRole, path);
+        entry->setData(Qt::DecorationRole, indentedIcon(icon, level, ratio));
+        entry->setSizeHint(QSize(level * kIndent + kIconSize + plainMetrics.horizontalAdvance(text) + 12, kRowHeight));
+        return entry;
+    };
+
+    clear();
+    const QStringList way = pathsDownTo(folder);
+    for (int level = 0; level < way.size(); ++level) {
+        const QString& path = way[level];
+        const QString text = level == 0 ? QDir::toNativeSeparators(path) : path.section(u'/', -1);
+        add(path, text, level, open);
+    }
+    QListWidgetItem* current = item(count() - 1);
+    current->setFont(bold);
+    current->setSizeHint(current->sizeHint() + QSize(boldMetrics.horizontalAdvance(current->text())
+                                                         - plainMetrics.horizontalAdvance(current->text()),
+                                                     0));
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (const QString& name : subfolders)
+        add(base + name, name, int(way.size()), closed);
+
+    setCurrentItem(current);
+    scrollToItem(current);
+}
+
+void DirectoryListBox::openEntry(const QListWidgetItem* entry)
+{
+    if (entry)
+        setDirectory(entry->data(PathRole).toString());
+}
+
+void DirectoryListBox::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        openEntry(currentItem());
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void DirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        openEntry(itemAt(event->position().toPoint()));
+}
+
+} // namespace evantor

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QListWidget>
+#include <QPointer>
+#include <QString>
+
+namespace evantor {
+
+class FileListBox;
+
+// The way from the drive's root down to the current folder, one entry a
+// folder, then the current folder's own subfolders sorted by name ignoring
+// case. A click only highlights an entry; a double-click or Enter opens it,
+// which is how the user goes up as well as down. The linked file list always
+// shows the current folder.
+class DirectoryListBox : public QListWidget {
+    Q_OBJECT
+
+public:
+    // Data role of an entry's folder, in clean form.
+    static constexpr int PathRole = Qt::UserRole;
+
+    // Starts on the process's current folder.
+    explicit DirectoryListBox(QWidget* parent = nullptr);
+
+    // The current folder in clean form (forward slashes).
+    QString directory() const { return directory_; }
+
+    // Opens path; on failure emits failure() and keeps what both lists
+    // showed. The folder already shown is not read again.
+    void setDirectory(const QString& path);
+
+    // setDirectory() for a caller that reports the failure itself: returns
+    // the message instead of emitting it, or an empty string on success.
+    QString changeDirectory(const QString& path);
+
+    // The list that follows the current folder; it is moved there at once.
+    // Null unlinks.
+    void setFileList(FileListBox* list);
+    FileListBox* fileList() const;
+
+Q_SIGNALS:
+    void failure(const QString& message);
+    void directoryChanged(const QString& path);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void openEntry(const QListWidgetItem* entry);
+    void rebuild(const QString& folder, const QStringList& subfolders);
+
+    QString directory_;
+    QPointer<FileListBox> fileList_;
+};
+
+} // namespace evantor

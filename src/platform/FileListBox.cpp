@@ -1,0 +1,108 @@
+#include "platform/FileListBox.h"
+
+#include "platform/VolumeList.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QItemSelectionModel>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace evantor {
+
+namespace {
+
+constexpr int kRowHeight = 13;
+
+// Delphi units keep their ".pas" in whatever case the tool that made them
+// chose, and a Linux disk keeps that case.
+bool isUnitName(const QString& name)
+{
+    static const QRegularExpression units = QRegularExpression::fromWildcard(u"*.pas", Qt::CaseInsensitive);
+    return units.match(name).hasMatch();
+}
+
+QStringList unitsIn(const QString& folder)
+{
+    QStringList names;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo entry = entries.fileInfo();
+        // isFile() follows a link and is false for folders, fifos, sockets,
+        // devices and links to nowhere.
+        if (entry.isFile() && isUnitName(entry.fileName()) && !volumes::isHidden(entry))
+            names.append(entry.fileName());
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int byLetters = QString::compare(a, b, Qt::CaseInsensitive);
+        // A Linux folder may hold "a.pas" and "A.pas": keep their order fixed.
+        return byLetters != 0 ? byLetters < 0 : a < b;
+    });
+    return names;
+}
+
+} // namespace
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(true);
+    setDirectory(QDir::currentPath());
+}
+
+void FileListBox::setDirectory(const QString& path)
+{
+    const QString folder = volumes::cleanAbsolute(path);
+    if (folder == directory_)
+        return;
+    const QString reason = volumes::folderReadError(folder);
+    if (!reason.isEmpty()) {
+        Q_EMIT failure(QStringLiteral("Cannot open folder %1: %2").arg(QDir::toNativeSeparators(folder), reason));
+        return;
+    }
+    const QStringList names = unitsIn(folder);
+    directory_ = folder;
+    clear();
+    const QFontMetrics metrics = fontMetrics();
+    for (const QString& name : names) {
+        auto* item = new QListWidgetItem(name, this);
+        item->setSizeHint(QSize(metrics.horizontalAdvance(name) + 8, kRowHeight));
+    }
+}
+
+int FileListBox::selectedCount() const
+{
+    return int(selectionModel()->selectedRows().size());
+}
+
+bool FileListBox::isSelected(int row) const
+{
+    const QListWidgetItem* entry = item(row);
+    return entry && entry->isSelected();
+}
+
+QString FileListBox::fullPath(int row) const
+{
+    const QListWidgetItem* entry = item(row);
+    return entry ? pathInFolder(directory_, entry->text()) : QString();
+}
+
+void FileListBox::setCurrentRow(int row)
+{
+    selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+QString FileListBox::pathInFolder(const QString& folder, const QString& name)
+{
+    QString path = QDir::toNativeSeparators(folder);
+    if (!path.endsWith(QDir::separator()))
+        path += QDir::separator();
+    return path + name;
+}
+
+} // namespace evantor

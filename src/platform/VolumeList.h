@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+
+namespace evantor {
+
+// One entry of the drive box: where the volume starts, in the clean form with
+// forward slashes ("/", "/media/usb", "C:/"), and its name, empty if it has
+// none.
+struct Volume {
+    QString root;
+    QString label;
+
+    friend bool operator==(const Volume&, const Volume&) = default;
+};
+
+// What the file browser asks of the file system, kept apart from the widgets
+// so that the Windows and POSIX answers sit side by side.
+namespace volumes {
+
+// The volumes a user can open: on Windows the removable, fixed, network,
+// CD-ROM and RAM drives; elsewhere the mounted real file systems, "/" first
+// and the rest by path.
+QList<Volume> mounted();
+
+// How the drive box shows a volume: "c: [System]" or "c:" on Windows,
+// "/media/usb [USB]" or "/" elsewhere.
+QString displayText(const Volume& volume);
+
+// The index of the volume whose root is the longest leading part of path (a
+// whole folder name, not just characters), or -1 if none holds it.
+int indexHolding(const QList<Volume>& list, const QString& path);
+
+// Where a volume is entered: on Windows the drive's own current folder as the
+// system keeps it, elsewhere its root. Clean form.
+QString currentFolder(const Volume& volume);
+
+// Why the folder cannot be listed, in the system's words, or an empty string
+// if it can. QDir only says that it failed, not why.
+QString folderReadError(const QString& path);
+
+// Entries a user does not see in the lists: dot names and the hidden
+// attribute, and on Windows also the system attribute.
+bool isHidden(const QFileInfo& entry);
+
+// The clean absolute form of path: forward slashes, no "." or "..", relative
+// paths taken from the current folder.
+QString cleanAbsolute(const QString& path);
+
+} // namespace volumes
+} // namespace evantor

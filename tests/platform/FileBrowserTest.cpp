@@ -1,0 +1,443 @@
+#include "TempDir.h"
+
+#include "platform/DirectoryListBox.h"
+#include "platform/DriveComboBox.h"
+#include "platform/FileListBox.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace evantor::testing {
+namespace {
+
+QString makeDir(const QString& path)
+{
+    QDir().mkpath(path);
+    return QDir::cleanPath(path);
+}
+
+void makeFile(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+QStringList names(std::initializer_list<const char*> list)
+{
+    QStringList result;
+    for (const char* name : list)
+        result.append(QString::fromUtf8(name));
+    return result;
+}
+
+QStringList texts(const QListWidget& list)
+{
+    QStringList result;
+    for (int i = 0; i < list.count(); ++i)
+        result.append(list.item(i)->text());
+    return result;
+}
+
+QListWidgetItem* entryFor(const DirectoryListBox& dirs, const QString& path)
+{
+    for (int i = 0; i < dirs.count(); ++i)
+        if (dirs.item(i)->data(DirectoryListBox::PathRole).toString() == path)
+            return dirs.item(i);
+    return nullptr;
+}
+
+void click(QListWidget& list, const QListWidgetItem* item, Qt::KeyboardModifiers modifiers = {})
+{
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, list.visualItemRect(item).center());
+}
+
+// As a mouse delivers it: the first click, then the second one as a double
+// click.
+void doubleClick(QListWidget& list, const QListWidgetItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    const QPoint at = list.visualItemRect(item).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+}
+
+QString missingFolderReason()
+{
+    return QString::fromLocal8Bit(std::strerror(ENOENT));
+}
+
+// The three controls linked as the window links them, on screen.
+class FileBrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QHBoxLayout(&window);
+        layout->addWidget(&drives);
+        layout->addWidget(&dirs);
+        layout->addWidget(&files);
+        drives.setDirList(&dirs);
+        dirs.setFileList(&files);
+        window.resize(900, 500);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QString work() const { return QDir::cleanPath(tmp.root() + QStringLiteral("/Work")); }
+
+    TempDir tmp;
+    QWidget window;
+    DriveComboBox drives{QList<Volume>{}};
+    DirectoryListBox dirs;
+    FileListBox files;
+};
+
+TEST_F(FileBrowserTest, ListsUnitsInAnyLetterCaseSortedByName)
+{
+    const QString folder = makeDir(work());
+    for (const char* name : {"Unit1.pas", "about.pas", "Readme.txt", "B.PAS"})
+        makeFile(folder + u'/' + QString::fromLatin1(name));
+    dirs.setDirectory(folder);
+
+    EXPECT_EQ(files.directory(), folder);
+    EXPECT_EQ(texts(files), names({"about.pas", "B.PAS", "Unit1.pas"}));
+    EXPECT_EQ(files.rowCount(), 3);
+    EXPECT_EQ(files.fullPath(0), QDir::toNativeSeparators(folder) + QDir::separator() + QStringLiteral("about.pas"));
+    EXPECT_EQ(files.fullPath(3), QString());
+    EXPECT_EQ(files.visualItemRect(files.item(0)).height(), 13);
+    EXPECT_TRUE(files.item(0)->icon().isNull());
+}
+
+// Only regular files a user sees: what each kind of entry must give.
+TEST_F(FileBrowserTest, ListsOnlyVisibleRegularFiles)
+{
+    struct Entry {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        bool listed;
+    };
+    const auto plain = [](const QString& path) { makeFile(path); };
+    const std::vector<Entry> entries = {
+        {"Unit.pas", plain, true},
+        {".Notes.pas", plain, false},
+        {"Old.pas",
+         [](const QString& path) {
+             makeFile(path);
+             QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+         },
+         true},
+        {"Lib.pas", [](const QString& path) { makeDir(path); }, false},
+#ifndef _WIN32
+        {"x.pas", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); }, false},
+        {"Link.pas", [](const QString& path) { QFile::link(QStringLiteral("Unit.pas"), path); }, true},
+        {"Dangling.pas", [](const QString& path) { QFile::link(QStringLiteral("Missing.pas"), path); }, false},
+#endif
+    };
+    const QString folder = makeDir(work());
+    QStringList expected;
+    for (const Entry& entry : entries) {
+        const QString name = QString::fromLatin1(entry.name);
+        entry.make(folder + u'/' + name);
+        if (entry.listed)
+            expected.append(name);
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+
+    dirs.setDirectory(folder);
+    EXPECT_EQ(texts(files), expected);
+}
+
+TEST(FileListBox, JoinsFolderAndNameWithOneSeparator)
+{
+    struct Case {
+        const char* folder;
+        const char* expected;
+    };
+#ifdef _WIN32
+    const std::vector<Case> cases = {{"C:/", "C:\\about.pas"},
+                                     {"C:\\", "C:\\about.pas"},
+                                     {"C:/Work", "C:\\Work\\about.pas"}};
+#else
+    const std::vector<Case> cases = {{"/", "/about.pas"}, {"/work", "/work/about.pas"}};
+#endif
+    for (const Case& c : cases)
+        EXPECT_EQ(FileListBox::pathInFolder(QString::fromUtf8(c.folder), QStringLiteral("about.pas")),
+                  QString::fromUtf8(c.expected))
+            << c.folder;
+}
+
+TEST_F(FileBrowserTest, SelectsSeveralFilesByClicks)
+{
+    const QString folder = makeDir(work());
+    for (const char* name : {"a.pas", "b.pas", "c.pas", "d.pas", "e.pas"})
+        makeFile(folder + u'/' + QString::fromLatin1(name));
+    dirs.setDirectory(folder);
+    ASSERT_EQ(files.rowCount(), 5);
+
+    const auto selectedRows = [&] {
+        std::vector<int> rows;
+        for (int row = 0; row < files.rowCount(); ++row)
+            if (files.isSelected(row))
+                rows.push_back(row);
+        return rows;
+    };
+    struct Step {
+        int row;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> selected;
+    };
+    const std::vector<Step> steps = {
+        {1, Qt::NoModifier, {1}},
+        {3, Qt::ControlModifier, {1, 3}},
+        {1, Qt::ControlModifier, {3}},
+        {0, Qt::NoModifier, {0}},
+        {2, Qt::ShiftModifier, {0, 1, 2}},
+        // The range runs from the last plain click, not from the last row.
+        {1, Qt::ShiftModifier, {0, 1}},
+        {4, Qt::ControlModifier, {0, 1, 4}},
+    };
+    for (const Step& step : steps) {
+        click(files, files.item(step.row), step.modifiers);
+        EXPECT_EQ(selectedRows(), step.selected) << "after clicking row " << step.row;
+    }
+
+    files.setCurrentRow(3);
+    EXPECT_EQ(files.currentRow(), 3);
+    EXPECT_EQ(selectedRows(), (std::vector<int>{0, 1, 4}));
+    EXPECT_EQ(files.selectedCount(), 3);
+}
+
+TEST_F(FileBrowserTest, ShowsTheWayDownThenVisibleSubfoldersIgnoringCase)
+{
+    const QString folder = makeDir(work());
+    for (const char* name : {"beta", "Alpha", ".git", "Gamma"})
+        makeDir(folder + u'/' + QString::fromLatin1(name));
+    makeFile(folder + QStringLiteral("/Unit.pas"));
+    dirs.setDirectory(folder);
+
+    QStringList expectedTexts{QDir::toNativeSeparators(QStringLiteral("/"))};
+    QStringList expectedPaths{QStringLiteral("/")};
+    for (const QString& name : folder.split(u'/', Qt::SkipEmptyParts)) {
+        expectedTexts.append(name);
+        expectedPaths.append((expectedPaths.size() == 1 ? QString() : expectedPaths.last()) + u'/' + name);
+    }
+    const qsizetype current = expectedTexts.size() - 1;
+    for (const char* name : {"Alpha", "beta", "Gamma"}) {
+        expectedTexts.append(QString::fromLatin1(name));
+        expectedPaths.append(folder + u'/' + QString::fromLatin1(name));
+    }
+
+    EXPECT_EQ(texts(dirs), expectedTexts);
+    for (int i = 0; i < dirs.count(); ++i) {
+        EXPECT_EQ(dirs.item(i)->data(DirectoryListBox::PathRole).toString(), expectedPaths.value(i));
+        EXPECT_EQ(dirs.item(i)->font().bold(), i == current) << "row " << i;
+        EXPECT_EQ(dirs.visualItemRect(dirs.item(i)).height(), 16);
+    }
+    EXPECT_EQ(dirs.currentRow(), current);
+    EXPECT_EQ(dirs.directory(), folder);
+    EXPECT_EQ(texts(files), names({"Unit.pas"}));
+}
+
+TEST_F(FileBrowserTest, GoesDownByDoubleClickAndBackUpByEnter)
+{
+    const QString folder = makeDir(work());
+    const QString alpha = makeDir(folder + QStringLiteral("/Alpha"));
+    makeFile(folder + QStringLiteral("/Unit.pas"));
+    makeFile(alpha + QStringLiteral("/Deep.pas"));
+    dirs.setDirectory(folder);
+    QSignalSpy changed(&dirs, &DirectoryListBox::directoryChanged);
+
+    click(dirs, entryFor(dirs, alpha));
+    EXPECT_EQ(dirs.currentItem(), entryFor(dirs, alpha));
+    EXPECT_TRUE(entryFor(dirs, alpha)->isSelected());
+    EXPECT_EQ(dirs.directory(), folder);
+    EXPECT_EQ(changed.count(), 0);
+
+    doubleClick(dirs, entryFor(dirs, alpha));
+    EXPECT_EQ(dirs.directory(), alpha);
+    EXPECT_EQ(files.directory(), alpha);
+    EXPECT_EQ(texts(files), names({"Deep.pas"}));
+    EXPECT_TRUE(entryFor(dirs, alpha)->font().bold());
+
+    click(dirs, entryFor(dirs, folder));
+    EXPECT_EQ(dirs.directory(), alpha);
+    QTest::keyClick(&dirs, Qt::Key_Return);
+    EXPECT_EQ(dirs.directory(), folder);
+    EXPECT_EQ(files.directory(), folder);
+    EXPECT_EQ(texts(files), names({"Unit.pas"}));
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(1).at(0).toString(), folder);
+}
+
+TEST_F(FileBrowserTest, OpensTheRootAndIgnoresOpeningTheCurrentFolder)
+{
+    const QString folder = makeDir(work());
+    struct Case {
+        const char* what;
+        QString open;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"root", QStringLiteral("/"), QStringLiteral("/")},
+        {"current", folder, folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dirs.setDirectory(folder);
+        // Not read again: a folder made now stays out of the list.
+        makeDir(folder + QStringLiteral("/Later"));
+        const QStringList before = texts(dirs);
+        QSignalSpy changed(&dirs, &DirectoryListBox::directoryChanged);
+
+        doubleClick(dirs, entryFor(dirs, c.open));
+        EXPECT_EQ(dirs.directory(), c.expected);
+        EXPECT_EQ(files.directory(), c.expected);
+        EXPECT_EQ(changed.count(), c.expected == folder ? 0 : 1);
+        if (c.expected == folder) {
+            EXPECT_EQ(texts(dirs), before);
+        }
+        QDir(folder + QStringLiteral("/Later")).removeRecursively();
+    }
+}
+
+TEST_F(FileBrowserTest, ReadsAFolderAgainOnlyWhenComingBackToIt)
+{
+    const QString folder = makeDir(work());
+    const QString sub = makeDir(folder + QStringLiteral("/Sub"));
+    makeFile(folder + QStringLiteral("/Old.pas"));
+    dirs.setDirectory(folder);
+    makeFile(folder + QStringLiteral("/New.pas"));
+
+    files.setDirectory(folder);
+    doubleClick(dirs, entryFor(dirs, folder));
+    EXPECT_EQ(texts(files), names({"Old.pas"}));
+
+    doubleClick(dirs, entryFor(dirs, sub));
+    ASSERT_EQ(files.directory(), sub);
+    doubleClick(dirs, entryFor(dirs, folder));
+    EXPECT_EQ(texts(files), names({"New.pas", "Old.pas"}));
+}
+
+TEST_F(FileBrowserTest, FolderGoneSinceListingFailsAndBothListsStay)
+{
+    const QString folder = makeDir(work());
+    const QString gone = makeDir(folder + QStringLiteral("/Gone"));
+    makeFile(folder + QStringLiteral("/Unit.pas"));
+    dirs.setDirectory(folder);
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    const QStringList dirsBefore = texts(dirs);
+    const QStringList filesBefore = texts(files);
+    QSignalSpy failures(&dirs, &DirectoryListBox::failure);
+    QSignalSpy changed(&dirs, &DirectoryListBox::directoryChanged);
+
+    doubleClick(dirs, entryFor(dirs, gone));
+    ASSERT_EQ(failures.count(), 1);
+    const QString message = failures.at(0).at(0).toString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(gone))) << message.toStdString();
+    EXPECT_TRUE(message.contains(missingFolderReason())) << message.toStdString();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(dirs.directory(), folder);
+    EXPECT_EQ(texts(dirs), dirsBefore);
+    EXPECT_EQ(files.directory(), folder);
+    EXPECT_EQ(texts(files), filesBefore);
+}
+
+TEST_F(FileBrowserTest, DriveThatCannotBeEnteredFailsOnceUntilAnotherIsChosen)
+{
+    const QString a = makeDir(tmp.path(QStringLiteral("A")));
+    const QString b = tmp.path(QStringLiteral("B"));
+    makeFile(a + QStringLiteral("/a.pas"));
+    drives.setVolumes({{a, QStringLiteral("Apple")}, {b, {}}});
+    ASSERT_EQ(drives.currentIndex(), -1) << "the test folder holds the current folder";
+    EXPECT_EQ(drives.itemText(0), QDir::toNativeSeparators(a) + QStringLiteral(" [Apple]"));
+    QSignalSpy failures(&drives, &DriveComboBox::failure);
+
+    QTest::keyClick(&drives, Qt::Key_Down);
+    EXPECT_EQ(dirs.directory(), a);
+    EXPECT_EQ(texts(files), names({"a.pas"}));
+    const QStringList dirsOnA = texts(dirs);
+
+    QTest::keyClick(&drives, Qt::Key_Down);
+    ASSERT_EQ(failures.count(), 1);
+    const QString message = failures.at(0).at(0).toString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(b))) << message.toStdString();
+    EXPECT_TRUE(message.contains(missingFolderReason())) << message.toStdString();
+    EXPECT_EQ(drives.currentIndex(), 1);
+    EXPECT_EQ(dirs.directory(), a);
+    EXPECT_EQ(texts(dirs), dirsOnA);
+    EXPECT_EQ(texts(files), names({"a.pas"}));
+
+    // The same drive picked again from the open list.
+    QTest::keyClick(&drives, Qt::Key_F4);
+    ASSERT_TRUE(drives.view()->isVisible());
+    QTest::keyClick(drives.view(), Qt::Key_Return);
+    EXPECT_FALSE(drives.view()->isVisible());
+    EXPECT_EQ(failures.count(), 1);
+
+    QTest::keyClick(&drives, Qt::Key_Up);
+    QTest::keyClick(&drives, Qt::Key_Down);
+    EXPECT_EQ(failures.count(), 2);
+}
+
+TEST(DriveComboBox, StartsOnTheVolumeHoldingTheCurrentFolder)
+{
+    const QString cwd = QDir::currentPath();
+    const QString parent = QFileInfo(cwd).path();
+    const QString root = QDir::rootPath();
+    ASSERT_NE(parent, cwd) << "run the tests below the root";
+    struct Case {
+        QList<Volume> volumes;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {{{root, {}}, {parent, {}}, {cwd + QStringLiteral("x"), {}}}, 1},
+        {{{root, {}}, {cwd, {}}, {parent, {}}}, 1},
+        {{{root, {}}}, 0},
+        {{{cwd + QStringLiteral("x"), {}}}, -1},
+    };
+    for (const Case& c : cases) {
+        DriveComboBox drives(c.volumes);
+        EXPECT_EQ(drives.currentIndex(), c.expected) << drives.itemText(c.expected).toStdString();
+    }
+}
+
+#ifndef _WIN32
+TEST(DriveComboBox, ListsTheRootFirstAndNoKernelFileSystems)
+{
+    DriveComboBox drives;
+    const QList<Volume>& volumes = drives.volumes();
+    ASSERT_FALSE(volumes.isEmpty());
+    ASSERT_EQ(drives.count(), volumes.size());
+    EXPECT_EQ(volumes.first().root, QStringLiteral("/"));
+    EXPECT_TRUE(drives.itemText(0).startsWith(u'/'));
+    EXPECT_EQ(drives.currentIndex(), volumes::indexHolding(volumes, QDir::currentPath()));
+    EXPECT_TRUE(std::is_sorted(volumes.begin() + 1, volumes.end(),
+                               [](const Volume& x, const Volume& y) { return x.root < y.root; }));
+    for (const Volume& volume : volumes)
+        for (const QString& kernel : {QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/dev")})
+            EXPECT_FALSE(volume.root == kernel || volume.root.startsWith(kernel + u'/')) << volume.root.toStdString();
+}
+#endif
+
+} // namespace
+} // namespace evantor::testing
