@@ -13,7 +13,6 @@
 
 #include <string>
 #else
-#include <QByteArray>
 #include <QStorageInfo>
 
 #include <cerrno>
@@ -79,6 +78,8 @@ Qt::CaseSensitivity pathCase()
     return Qt::CaseSensitive;
 }
 
+#endif
+
 // Kernel and memory file systems: mounted everywhere, nothing a user keeps
 // units in.
 bool isPseudoFileSystem(const QByteArray& type)
@@ -90,8 +91,6 @@ bool isPseudoFileSystem(const QByteArray& type)
     };
     return std::find(std::begin(pseudo), std::end(pseudo), type) != std::end(pseudo);
 }
-
-#endif
 
 } // namespace
 
@@ -121,23 +120,34 @@ QList<Volume> mounted()
         list.append(volume);
     }
 #else
-    for (const QStorageInfo& storage : QStorageInfo::mountedVolumes()) {
-        if (!storage.isValid() || !storage.isReady() || isPseudoFileSystem(storage.fileSystemType()))
+    QList<Mount> mounts;
+    for (const QStorageInfo& storage : QStorageInfo::mountedVolumes())
+        mounts.append({storage.rootPath(), storage.fileSystemType(), storage.name(),
+                       storage.isValid() && storage.isReady()});
+    list = realVolumes(mounts);
+#endif
+    return list;
+}
+
+QList<Volume> realVolumes(const QList<Mount>& mounts)
+{
+    QList<Volume> list;
+    for (const Mount& mount : mounts) {
+        if (!mount.ready || isPseudoFileSystem(mount.type))
             continue;
-        const QString root = QDir::cleanPath(storage.rootPath());
+        const QString root = QDir::cleanPath(mount.root);
         // Containers mount single files (resolv.conf, hosts) too.
         if (!QFileInfo(root).isDir())
             continue;
         const bool known = std::any_of(list.cbegin(), list.cend(), [&](const Volume& v) { return v.root == root; });
         if (!known)
-            list.append({root, storage.name()});
+            list.append({root, mount.label});
     }
     std::sort(list.begin(), list.end(), [](const Volume& a, const Volume& b) {
         if ((a.root == u"/") != (b.root == u"/"))
             return a.root == u"/";
         return a.root < b.root;
     });
-#endif
     return list;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QList>
 #include <QString>
@@ -16,6 +17,14 @@ struct Volume {
     friend bool operator==(const Volume&, const Volume&) = default;
 };
 
+// A mounted file system as the system reports it.
+struct Mount {
+    QString root;
+    QByteArray type;
+    QString label;
+    bool ready = true;
+};
+
 // What the file browser asks of the file system, kept apart from the widgets
 // so that the Windows and POSIX answers sit side by side.
 namespace volumes {
@@ -24,6 +33,11 @@ namespace volumes {
 // CD-ROM and RAM drives; elsewhere the mounted real file systems, "/" first
 // and the rest by path.
 QList<Volume> mounted();
+
+// The mounts a user can open, "/" first and the rest by path: without kernel
+// and memory file systems, ones not ready, and roots that are not folders.
+// mounted() sends the system's list through here.
+QList<Volume> realVolumes(const QList<Mount>& mounts);
 
 // How the drive box shows a volume: "c: [System]" or "c:" on Windows,
 // "/media/usb [USB]" or "/" elsewhere.

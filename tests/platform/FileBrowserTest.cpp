@@ -20,11 +20,19 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
+
+namespace evantor {
+inline void PrintTo(const Volume& volume, std::ostream* os)
+{
+    *os << '{' << volume.root.toStdString() << ", " << volume.label.toStdString() << '}';
+}
+} // namespace evantor
 
 namespace evantor::testing {
 namespace {
@@ -369,7 +377,6 @@ TEST_F(FileBrowserTest, DriveThatCannotBeEnteredFailsOnceUntilAnotherIsChosen)
     makeFile(a + QStringLiteral("/a.pas"));
     drives.setVolumes({{a, QStringLiteral("Apple")}, {b, {}}});
     ASSERT_EQ(drives.currentIndex(), -1) << "the test folder holds the current folder";
-    EXPECT_EQ(drives.itemText(0), QDir::toNativeSeparators(a) + QStringLiteral(" [Apple]"));
     QSignalSpy failures(&drives, &DriveComboBox::failure);
 
     QTest::keyClick(&drives, Qt::Key_Down);
@@ -404,21 +411,47 @@ TEST(DriveComboBox, StartsOnTheVolumeHoldingTheCurrentFolder)
     const QString cwd = QDir::currentPath();
     const QString parent = QFileInfo(cwd).path();
     const QString root = QDir::rootPath();
-    ASSERT_NE(parent, cwd) << "run the tests below the root";
+    ASSERT_GE(QFileInfo(cwd).fileName().size(), 2) << "run the tests in a folder below the root";
+    // A leading part of the name, not a whole folder: it does not hold cwd.
+    const QString clipped = cwd.chopped(1);
     struct Case {
         QList<Volume> volumes;
         int expected;
     };
     const std::vector<Case> cases = {
-        {{{root, {}}, {parent, {}}, {cwd + QStringLiteral("x"), {}}}, 1},
+        {{{root, {}}, {parent, {}}, {clipped, {}}}, 1},
         {{{root, {}}, {cwd, {}}, {parent, {}}}, 1},
         {{{root, {}}}, 0},
-        {{{cwd + QStringLiteral("x"), {}}}, -1},
+        {{{clipped, {}}}, -1},
     };
     for (const Case& c : cases) {
         DriveComboBox drives(c.volumes);
         EXPECT_EQ(drives.currentIndex(), c.expected) << drives.itemText(c.expected).toStdString();
     }
+}
+
+TEST(DriveComboBox, KeepsRealFileSystemsRootFirstThenByPath)
+{
+    TempDir tmp;
+    const QString usb = makeDir(tmp.path(QStringLiteral("usb")));
+    const QString data = makeDir(tmp.path(QStringLiteral("data")));
+    const QString shm = makeDir(tmp.path(QStringLiteral("shm")));
+    const QString cd = makeDir(tmp.path(QStringLiteral("cd")));
+    const QString hosts = tmp.write(QStringLiteral("hosts"), "127.0.0.1 localhost\n");
+    const QList<Mount> mounts = {
+        {usb, "vfat", QStringLiteral("USB")},
+        {QStringLiteral("/proc"), "proc", {}},
+        {QStringLiteral("/"), "overlay", {}},
+        {shm, "tmpfs", {}},
+        {cd, "iso9660", {}, false},
+        {hosts, "ext4", {}},
+        {data + u'/', "ext4", {}},
+        {data, "ext4", {}},
+        {QStringLiteral("/sys/fs/cgroup"), "cgroup2", {}},
+    };
+    const QList<Volume> expected = {{QStringLiteral("/"), {}}, {data, {}}, {usb, QStringLiteral("USB")}};
+    EXPECT_EQ(volumes::realVolumes(mounts), expected);
+    EXPECT_EQ(volumes::displayText(expected[2]), QDir::toNativeSeparators(usb) + QStringLiteral(" [USB]"));
 }
 
 #ifndef _WIN32
@@ -431,8 +464,6 @@ TEST(DriveComboBox, ListsTheRootFirstAndNoKernelFileSystems)
     EXPECT_EQ(volumes.first().root, QStringLiteral("/"));
     EXPECT_TRUE(drives.itemText(0).startsWith(u'/'));
     EXPECT_EQ(drives.currentIndex(), volumes::indexHolding(volumes, QDir::currentPath()));
-    EXPECT_TRUE(std::is_sorted(volumes.begin() + 1, volumes.end(),
-                               [](const Volume& x, const Volume& y) { return x.root < y.root; }));
     for (const Volume& volume : volumes)
         for (const QString& kernel : {QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/dev")})
             EXPECT_FALSE(volume.root == kernel || volume.root.startsWith(kernel + u'/')) << volume.root.toStdString();
