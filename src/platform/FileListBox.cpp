@@ -51,7 +51,6 @@ QStringList unitsIn(const QString& folder)
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setUniformItemSizes(true);
     setDirectory(QDir::currentPath());
 }
 
