@@ -1,0 +1,14 @@
+#include "platform/Dialogs.h"
+#include "platform/ErrorBox.h"
+#include "window/TEVantor.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    evantor::QtDialogs dialogs;
+    evantor::TEVantor EVantor(dialogs, evantor::ErrorBox::applicationTitle(QString::fromLocal8Bit(argv[0])));
+    EVantor.show();
+    return application.exec();
+}

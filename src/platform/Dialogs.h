@@ -1,0 +1,43 @@
+#pragma once
+
+#include "document/RepositoryHost.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace evantor {
+
+// What the open dialog is set up with.
+struct OpenFileRequest {
+    QString title;
+    QString filter;       // "Repository files (*.dro)"
+    QString startFolder;  // used while no name was confirmed yet
+    QString lastName;     // the name confirmed last time, if any
+};
+
+// The modal boxes and the open dialog, behind one interface so that tests
+// can answer them from a script.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual void information(QWidget* parent, const QString& text) = 0;
+    virtual Answer confirm(QWidget* parent, const QString& text) = 0;
+    virtual void error(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // The confirmed file name, as typed; nothing when cancelled.
+    virtual std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) = 0;
+};
+
+// The real ones: message boxes centred on the screen and Qt's file dialog.
+class QtDialogs final : public Dialogs {
+public:
+    void information(QWidget* parent, const QString& text) override;
+    Answer confirm(QWidget* parent, const QString& text) override;
+    void error(QWidget* parent, const QString& caption, const QString& text) override;
+    std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) override;
+};
+
+} // namespace evantor

@@ -1,0 +1,92 @@
+#include "platform/EditorRowStorage.h"
+
+#include "document/CodePage.h"
+#include "document/RepositoryError.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace evantor {
+
+EditorRowStorage::EditorRowStorage(QTextDocument& document, const CodePage& codePage, std::int64_t capacity)
+    : document_(document), codePage_(codePage), capacity_(capacity)
+{
+    connect(&document_, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (removed || added)
+            modified_ = true;
+    });
+}
+
+std::int32_t EditorRowStorage::rowCount() const
+{
+    return document_.blockCount();
+}
+
+std::string_view EditorRowStorage::row(std::int32_t i, std::string& scratch) const
+{
+    const QString text = document_.findBlockByNumber(i).text();
+    scratch.clear();
+    QStringView rest(text);
+    while (const auto bad = codePage_.fromUnicode(rest, scratch)) {
+        codePage_.fromUnicode(rest.first(*bad), scratch);
+        scratch.push_back('\0');
+        rest = rest.sliced(*bad + 1);
+    }
+    return scratch;
+}
+
+void EditorRowStorage::insertRow(std::int32_t i, std::string_view bytes)
+{
+    QTextCursor cursor(document_.findBlockByNumber(i));
+    cursor.insertText(codePage_.toUnicode(bytes));
+    cursor.insertBlock();
+}
+
+void EditorRowStorage::appendRow(std::string_view bytes)
+{
+    QTextCursor cursor(&document_);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertText(codePage_.toUnicode(bytes));
+}
+
+void EditorRowStorage::replaceText(std::string&& text)
+{
+    // Rows join with '\n', the document's own block break; a CR LF would
+    // make two blocks.
+    QString decoded = codePage_.toUnicode(text);
+    QChar* chars = decoded.data();
+    const qsizetype size = decoded.size();
+    qsizetype out = 0;
+    for (qsizetype in = 0; in < size; ++in) {
+        if (chars[in] == u'\r' && in + 1 < size && chars[in + 1] == u'\n')
+            continue;
+        chars[out++] = chars[in];
+    }
+    decoded.truncate(out);
+    text = std::string();
+    document_.setPlainText(decoded);
+}
+
+void EditorRowStorage::forEachPiece(const std::function<void(std::string_view)>& sink) const
+{
+    std::string bytes;
+    std::int32_t row = 0;
+    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next(), ++row) {
+        if (row > 0)
+            sink("\r\n");
+        const QString text = block.text();
+        bytes.clear();
+        if (const auto bad = codePage_.fromUnicode(text, bytes)) {
+            throw RepositoryError(QStringLiteral("Cannot save row %1: its character U+%2 at column %3 "
+                                                 "cannot be written in the file's code page")
+                                      .arg(row)
+                                      .arg(text[*bad].unicode(), 4, 16, QLatin1Char('0'))
+                                      .arg(*bad));
+        }
+        sink(bytes);
+    }
+}
+
+} // namespace evantor

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "document/RowStorage.h"
+
+#include <QObject>
+
+class QTextDocument;
+
+namespace evantor {
+
+class CodePage;
+
+// The rows of an editor's own document: block i is row i, so the editor's
+// text is the line buffer and the file is held once. Bytes and characters
+// meet here, through the code page's lossless mapping.
+class EditorRowStorage final : public QObject, public RowStorage {
+    Q_OBJECT
+
+public:
+    EditorRowStorage(QTextDocument& document, const CodePage& codePage, std::int64_t capacity = kMemoCapacity);
+
+    std::int32_t rowCount() const override;
+    // A character the code page cannot hold reads as a NUL byte, which no
+    // loaded text holds: such a row never equals a row of a file.
+    std::string_view row(std::int32_t i, std::string& scratch) const override;
+    void insertRow(std::int32_t i, std::string_view bytes) override;
+    void appendRow(std::string_view bytes) override;
+    void replaceText(std::string&& text) override;
+    // Refuses a character the code page cannot hold, naming its row and
+    // column, before anything is written.
+    void forEachPiece(const std::function<void(std::string_view)>& sink) const override;
+
+    // Every change counts, typing, undo and redo included, as in the
+    // original control; only a load or an explicit reset clears the flag.
+    bool modified() const override { return modified_; }
+    void setModified(bool modified) override { modified_ = modified; }
+    std::int64_t capacity() const override { return capacity_; }
+
+private:
+    QTextDocument& document_;
+    const CodePage& codePage_;
+    std::int64_t capacity_;
+    bool modified_ = false;
+};
+
+} // namespace evantor

@@ -1,0 +1,92 @@
+#include "platform/MemoEdit.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+
+namespace evantor {
+
+namespace {
+
+QString normalizedBreaks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            out += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+MemoEdit::MemoEdit(QWidget* parent, const CodePage& codePage)
+    : QPlainTextEdit(parent), storage_(*document(), codePage), lines_(storage_, codePage)
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+}
+
+void MemoEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool tab = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!tab)
+        Q_EMIT keyDown(event);
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()
+        && !(event->modifiers() & Qt::AltModifier)) {
+        // Shift+Enter would make a soft break inside the row.
+        textCursor().insertBlock();
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MemoEdit::mousePressEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mousePressEvent(event);
+    Q_EMIT mouseDown(event);
+}
+
+void MemoEdit::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    // Coming back from a menu, a box or another window is no entering; only
+    // the window's first activation is.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    if (event->reason() == Qt::ActiveWindowFocusReason && activatedOnce_)
+        return;
+    activatedOnce_ = true;
+    Q_EMIT entered();
+}
+
+void MemoEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText())
+        return;
+    textCursor().insertText(normalizedBreaks(source->text()));
+    ensureCursorVisible();
+}
+
+std::int32_t MemoEdit::caretRow() const
+{
+    return textCursor().blockNumber();
+}
+
+std::int32_t MemoEdit::caretColumn() const
+{
+    return textCursor().positionInBlock();
+}
+
+} // namespace evantor

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "document/CodePage.h"
+#include "document/LineBuffer.h"
+#include "platform/EditorRowStorage.h"
+
+#include <QPlainTextEdit>
+
+namespace evantor {
+
+// The multi-line text control of the window: its text is a LineBuffer of
+// CR LF rows over the control's own document. Long lines wrap, there are no
+// scroll bars, Enter in any combination makes a row break, and pasted text
+// breaks into rows as a loaded file does.
+class MemoEdit : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit MemoEdit(QWidget* parent = nullptr, const CodePage& codePage = CodePage::ansi());
+
+    LineBuffer& lines() { return lines_; }
+    const LineBuffer& lines() const { return lines_; }
+
+    // Row and column (characters from the row's start) of the caret, the
+    // end of the selection.
+    std::int32_t caretRow() const;
+    std::int32_t caretColumn() const;
+
+Q_SIGNALS:
+    // The focus came to the control from another control, or with the
+    // window's first activation.
+    void entered();
+    // A key went down, before the control acts on it. Tab keys that move
+    // the focus and consumed shortcuts never get here.
+    void keyDown(QKeyEvent* event);
+    // A mouse button went down, after the control has handled it.
+    void mouseDown(QMouseEvent* event);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    EditorRowStorage storage_;
+    LineBuffer lines_;
+    bool activatedOnce_ = false;
+};
+
+} // namespace evantor

@@ -1,0 +1,80 @@
+// The commands of the window, declared once: caption, image, shortcut, start
+// state and handler. Menu entries and tool buttons are bound to them.
+
+#include "window/TEVantor.h"
+
+#include "platform/DropDownButton.h"
+#include "platform/MenuEntry.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace evantor {
+
+const std::array<TEVantor::CommandSpec, 7>& TEVantor::commandTable()
+{
+    using S = CommandState;
+    static const std::array<CommandSpec, 7> table{{
+        {&TEVantor::OpenRep, "OpenRep", "Open Registry", 1, Qt::CTRL | Qt::Key_O, S::Enabled, &TEVantor::OpenRepExecute},
+        {&TEVantor::SaveRep, "SaveRep", "Save registry", 2, Qt::CTRL | Qt::Key_S, S::Disabled, &TEVantor::SaveRepExecute},
+        {&TEVantor::Exit, "Exit", "Exit", 0, Qt::CTRL | Qt::Key_F4, S::Enabled, &TEVantor::ExitExecute},
+        {&TEVantor::AddToRep, "AddToRep", "&Add", 3, Qt::CTRL | Qt::Key_A, S::Disabled, &TEVantor::AddToRepExecute},
+        {&TEVantor::AChoosePage, "AChoosePage", "Choose page", -1, QKeyCombination(), S::Disabled,
+         &TEVantor::AChoosePageExecute},
+        {&TEVantor::AMessageView, "AMessageView", "Message view", -1, QKeyCombination(), S::Disabled,
+         &TEVantor::AMessageViewExecute},
+        {&TEVantor::AFloatWindows, "AFloatWindows", "&Floating windows", 5, QKeyCombination(), S::Enabled,
+         &TEVantor::AFloatWindowsExecute},
+    }};
+    return table;
+}
+
+void TEVantor::createCommands()
+{
+    ActionList1 = new QObject(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    for (const CommandSpec& spec : commandTable()) {
+        auto* action = new QAction(ImagList.icon(spec.image), QLatin1String(spec.caption), ActionList1);
+        action->setObjectName(QLatin1String(spec.name));
+        if (spec.shortcut != QKeyCombination())
+            action->setShortcut(QKeySequence(spec.shortcut));
+        // Also while a floating pane's window has the focus.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setEnabled(spec.start == CommandState::Enabled);
+        const auto handler = spec.handler;
+        connect(action, &QAction::triggered, this, [this, handler] { errorBox_.guard([this, handler] { (this->*handler)(); }); });
+        addAction(action); // the window's shortcuts
+        this->*spec.member = action;
+    }
+    AChoosePage->setCheckable(true);
+    AMessageView->setCheckable(true);
+}
+
+void TEVantor::buildFileMenu()
+{
+    MainMenu1 = new QMenu(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    File1 = MainMenu1->addMenu(ImagList.icon(ImageList::FileImage), QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    auto entry = [this](QMenu* menu, const char* name, QAction* command, const QString& caption = QString()) {
+        auto* item = new MenuEntry(command, menu, caption);
+        item->setObjectName(QLatin1String(name));
+        menu->addAction(item);
+        return item;
+    };
+    Openregistry1 = entry(File1, "Openregistry1", OpenRep);
+    Saveregistry1 = entry(File1, "Saveregistry1", SaveRep, QStringLiteral("Save Registry"));
+    Etellerandet1 = File1->addMenu(AFloatWindows->icon(), AFloatWindows->text());
+    Etellerandet1->setObjectName(QStringLiteral("Etellerandet1"));
+    Etellerandet1->menuAction()->setObjectName(QStringLiteral("Etellerandet1"));
+    // Opening the submenu runs its command, which sets the check marks.
+    connect(Etellerandet1, &QMenu::aboutToShow, AFloatWindows, [this] { AFloatWindows->trigger(); });
+    MChosepage1 = entry(Etellerandet1, "MChosepage1", AChoosePage);
+    MMessageview1 = entry(Etellerandet1, "MMessageview1", AMessageView);
+    N1 = File1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    Exit1 = entry(File1, "Exit1", Exit);
+    FileBtn->setMenu(File1);
+}
+
+} // namespace evantor

@@ -1,0 +1,116 @@
+// What the commands and the editor's events do.
+
+#include "window/TEVantor.h"
+
+#include "platform/ControlBar.h"
+#include "platform/FileListBox.h"
+#include "platform/MemoEdit.h"
+#include "platform/StatusPanels.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+
+namespace evantor {
+
+namespace {
+constexpr int kCaretPanel = 0;
+constexpr int kModifiedPanel = 1;
+} // namespace
+
+void TEVantor::FormCreate()
+{
+    Memo1->lines().ClearText();
+    Memo1->lines().SetModified(false);
+}
+
+void TEVantor::OpenRepExecute()
+{
+    const std::optional<QString> name = dialogs_.openFile(this, OpenDialog);
+    if (name)
+        OpenDialog.lastName = *name;
+    repository().Open(name);
+}
+
+void TEVantor::SaveRepExecute()
+{
+    repository().Save();
+}
+
+void TEVantor::ExitExecute()
+{
+    close();
+}
+
+void TEVantor::AddToRepExecute()
+{
+    std::vector<QString> paths;
+    addedRows_.clear();
+    for (int row = 0; row < FBox1->count(); ++row) {
+        if (FBox1->isSelected(row)) {
+            paths.push_back(FBox1->fullPath(row));
+            addedRows_.push_back(row);
+        }
+    }
+    repository().Add(RepPages->currentText(), paths);
+}
+
+void TEVantor::AChoosePageExecute()
+{
+    if (AChoosePage->isChecked())
+        return;
+    ControlBar1->addBand(RepPages, QPoint(206, 2));
+    AChoosePage->setChecked(true);
+    RepPages->show();
+}
+
+void TEVantor::AMessageViewExecute()
+{
+    if (AMessageView->isChecked())
+        return;
+    ControlBar2->addBand(Messageview, Messageview->pos());
+    AMessageView->setChecked(true);
+    Messageview->show();
+}
+
+void TEVantor::AFloatWindowsExecute()
+{
+    AChoosePage->setChecked(RepPages->isVisible());
+    AMessageView->setChecked(Messageview->isVisible());
+}
+
+void TEVantor::showCaretPosition()
+{
+    StatBar->setPanelText(kCaretPanel,
+                          QStringLiteral("  %1: %2").arg(Memo1->caretRow()).arg(Memo1->caretColumn()));
+}
+
+void TEVantor::Memo1Enter()
+{
+    showCaretPosition();
+}
+
+void TEVantor::Memo1MouseDown(QMouseEvent*)
+{
+    showCaretPosition();
+}
+
+void TEVantor::Memo1KeyDown(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        showCaretPosition();
+        break;
+    default:
+        break;
+    }
+    if (Memo1->lines().IsModified())
+        StatBar->setPanelText(kModifiedPanel, QStringLiteral("Modified"));
+}
+
+} // namespace evantor

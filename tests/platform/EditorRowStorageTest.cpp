@@ -1,0 +1,117 @@
+#include "LineBufferContract.h"
+
+#include "document/CodePage.h"
+#include "platform/EditorRowStorage.h"
+#include "platform/MemoEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+namespace evantor::testing {
+namespace {
+
+// An editor of its own behind each storage, as the window has one.
+class EditorStorage final : public RowStorage {
+public:
+    explicit EditorStorage(std::int64_t capacity)
+        : storage_(*editor_.document(), CodePage::windows1252(), capacity)
+    {
+    }
+    static std::unique_ptr<RowStorage> make(std::int64_t capacity) { return std::make_unique<EditorStorage>(capacity); }
+
+    std::int32_t rowCount() const override { return storage_.rowCount(); }
+    std::string_view row(std::int32_t i, std::string& scratch) const override { return storage_.row(i, scratch); }
+    void insertRow(std::int32_t i, std::string_view bytes) override { storage_.insertRow(i, bytes); }
+    void appendRow(std::string_view bytes) override { storage_.appendRow(bytes); }
+    void replaceText(std::string&& text) override { storage_.replaceText(std::move(text)); }
+    void forEachPiece(const std::function<void(std::string_view)>& sink) const override { storage_.forEachPiece(sink); }
+    bool modified() const override { return storage_.modified(); }
+    void setModified(bool modified) override { storage_.setModified(modified); }
+    std::int64_t capacity() const override { return storage_.capacity(); }
+
+private:
+    QPlainTextEdit editor_;
+    EditorRowStorage storage_;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Editor, LineBufferContract, ::testing::Types<EditorStorage>);
+
+std::string everyByte()
+{
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            bytes += char(b);
+    return bytes;
+}
+
+class MemoEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        memo.show();
+        memo.setFocus();
+        QApplication::setActiveWindow(&memo);
+    }
+    TempDir dir;
+    MemoEdit memo{nullptr, CodePage::windows1252()};
+};
+
+TEST_F(MemoEditTest, EveryByteRoundTripsThroughTheEditor)
+{
+    const std::string text = everyByte() + "\r\n\xa0 no-break\r\n";
+    const QString file = dir.write(QStringLiteral("bytes.dro"), text);
+    memo.lines().LoadText(file);
+    memo.lines().StoreText(file);
+    EXPECT_TRUE(TempDir::read(file) == text);
+}
+
+TEST_F(MemoEditTest, EnterAndShiftEnterBothMakeARowBreak)
+{
+    QTest::keyClicks(&memo, QStringLiteral("ab"));
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClicks(&memo, QStringLiteral("cd"));
+    QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(&memo, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClicks(&memo, QStringLiteral("e"));
+    EXPECT_EQ(memo.lines().Text(), "ab\r\ncd\r\n\r\ne");
+    EXPECT_TRUE(memo.lines().IsModified());
+}
+
+TEST_F(MemoEditTest, PastedBreaksOfAnyKindBecomeRows)
+{
+    QApplication::clipboard()->setText(QStringLiteral("1\r\n2\r3\n4"));
+    QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo.lines().Text(), "1\r\n2\r\n3\r\n4");
+}
+
+TEST_F(MemoEditTest, UndoAndRedoCountAsChanges)
+{
+    QTest::keyClicks(&memo, QStringLiteral("x"));
+    memo.lines().SetModified(false);
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.lines().Text(), "");
+    EXPECT_TRUE(memo.lines().IsModified());
+}
+
+TEST_F(MemoEditTest, ACharacterTheCodePageCannotHoldFailsTheSave)
+{
+    const QString file = dir.write(QStringLiteral("keep.dro"), "old\r\n");
+    memo.lines().LoadText(file);
+    QTest::keyClick(&memo, Qt::Key_Down);
+    QTest::keyClicks(&memo, QStringLiteral("ab"));
+    memo.insertPlainText(QStringLiteral(u"\u2028")); // a soft break pasted from elsewhere
+    try {
+        memo.lines().StoreText(file);
+        FAIL() << "saved a character the file cannot hold";
+    } catch (const RepositoryError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("row 1"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("column 2"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(TempDir::read(file) == "old\r\n");
+    EXPECT_EQ(dir.entries(), QStringList{QStringLiteral("keep.dro")});
+}
+
+} // namespace
+} // namespace evantor::testing

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+namespace evantor::testing {
+
+// Answers the window's boxes from a script and records what they showed.
+// With an empty script the open dialog is cancelled and confirmations get Yes.
+class ScriptedDialogs final : public Dialogs {
+public:
+    std::deque<std::optional<QString>> openAnswers;
+    std::deque<Answer> confirmAnswers;
+    QStringList informationTexts;
+    QStringList confirmations;
+    QStringList errors;
+    QStringList errorCaptions;
+    std::vector<OpenFileRequest> openRequests;
+
+    void information(QWidget*, const QString& text) override { informationTexts.append(text); }
+    Answer confirm(QWidget*, const QString& text) override
+    {
+        confirmations.append(text);
+        if (confirmAnswers.empty())
+            return Answer::Yes;
+        const Answer answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
+    void error(QWidget*, const QString& caption, const QString& text) override
+    {
+        errorCaptions.append(caption);
+        errors.append(text);
+    }
+    std::optional<QString> openFile(QWidget*, const OpenFileRequest& request) override
+    {
+        openRequests.push_back(request);
+        if (openAnswers.empty())
+            return std::nullopt;
+        const std::optional<QString> answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+};
+
+} // namespace evantor::testing

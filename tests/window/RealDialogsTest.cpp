@@ -1,0 +1,98 @@
+// The real boxes and the real file dialog, answered as a user would.
+
+#include "TempDir.h"
+
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace evantor::testing {
+namespace {
+
+// Runs answer on the modal widget once it is up.
+template <class Widget, class F>
+void whenShown(F answer)
+{
+    QTimer::singleShot(0, [answer] {
+        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<Widget*>(QApplication::activeModalWidget()) != nullptr; }));
+        Widget* widget = qobject_cast<Widget*>(QApplication::activeModalWidget());
+        answer(widget);
+        // A box the answer did not close must not hang the test.
+        QTimer::singleShot(2000, widget, [widget] {
+            ADD_FAILURE() << "the box stayed open";
+            widget->close();
+        });
+    });
+}
+
+TEST(RealDialogs, ConfirmationHasYesAsDefaultAndNoOnEscape)
+{
+    QtDialogs dialogs;
+    QString caption;
+    QStringList buttons;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        caption = box->windowTitle();
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("&Yes"));
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialogs.confirm(nullptr, QStringLiteral("Add?")), Answer::No);
+    EXPECT_EQ(caption, QStringLiteral("Confirm"));
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("&No"), QStringLiteral("&Yes")}));
+
+    whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_EQ(dialogs.confirm(nullptr, QStringLiteral("Add?")), Answer::Yes);
+}
+
+TEST(RealDialogs, InformationAndErrorBoxesHaveOneOkButton)
+{
+    QtDialogs dialogs;
+    QString caption;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        caption = box->windowTitle();
+        EXPECT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        EXPECT_EQ(box->text(), QStringLiteral("Stream write error."));
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    dialogs.error(nullptr, QStringLiteral("evantor"), QStringLiteral("Stream write error."));
+    EXPECT_EQ(caption, QStringLiteral("evantor"));
+}
+
+TEST(RealDialogs, OpenDialogTakesATypedNameAsItStands)
+{
+    TempDir dir;
+    QtDialogs dialogs;
+    const QString typed = dir.path(QStringLiteral("new-name"));
+    QString title;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Repository files (*.dro)")});
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setCompleter(nullptr); // its popup would take the Return
+        QTest::keyClicks(name, QStringLiteral("new-name"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const auto answer = dialogs.openFile(nullptr, {QStringLiteral("Open files"), QStringLiteral("Repository files (*.dro)"),
+                                                   dir.root(), QString()});
+    EXPECT_EQ(title, QStringLiteral("Open files"));
+    EXPECT_EQ(answer, std::optional<QString>(typed));
+
+    whenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(dialogs.openFile(nullptr, {QStringLiteral("Open files"), QString(), dir.root(), typed}), std::nullopt);
+}
+
+} // namespace
+} // namespace evantor::testing
