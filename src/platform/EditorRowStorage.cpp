@@ -71,21 +71,44 @@ void EditorRowStorage::replaceText(std::string&& text)
 
 void EditorRowStorage::forEachPiece(const std::function<void(std::string_view)>& sink) const
 {
+    // Whole runs of rows at a time: one copy of a run's characters is far
+    // cheaper than a string per row, and memory stays bounded.
+    constexpr int kRowsPerRun = 4096;
     std::string bytes;
     std::int32_t row = 0;
-    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next(), ++row) {
-        if (row > 0)
-            sink("\r\n");
-        const QString text = block.text();
+    QTextCursor cursor(&document_);
+    for (QTextBlock first = document_.begin(); first.isValid();) {
+        QTextBlock last = first;
+        for (int n = 1; n < kRowsPerRun && last.next().isValid(); ++n)
+            last = last.next();
+        cursor.setPosition(first.position());
+        cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+        const QString run = cursor.selectedText();
         bytes.clear();
-        if (const auto bad = codePage_.fromUnicode(text, bytes)) {
-            throw RepositoryError(QStringLiteral("Cannot save row %1: its character U+%2 at column %3 "
-                                                 "cannot be written in the file's code page")
-                                      .arg(row)
-                                      .arg(text[*bad].unicode(), 4, 16, QLatin1Char('0'))
-                                      .arg(*bad));
+        if (row > 0)
+            bytes.append("\r\n");
+        QStringView rest(run);
+        std::int32_t column = 0;
+        while (!rest.isEmpty()) {
+            const qsizetype breakAt = rest.indexOf(QChar::ParagraphSeparator);
+            const QStringView piece = breakAt < 0 ? rest : rest.first(breakAt);
+            if (const auto bad = codePage_.fromUnicode(piece, bytes)) {
+                throw RepositoryError(QStringLiteral("Cannot save row %1: its character U+%2 at column %3 "
+                                                     "cannot be written in the file's code page")
+                                          .arg(row)
+                                          .arg(piece[*bad].unicode(), 4, 16, QLatin1Char('0'))
+                                          .arg(column + *bad));
+            }
+            if (breakAt < 0)
+                break;
+            bytes.append("\r\n");
+            ++row;
+            column = 0;
+            rest = rest.sliced(breakAt + 1);
         }
         sink(bytes);
+        ++row;
+        first = last.next();
     }
 }
 
