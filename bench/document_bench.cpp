@@ -6,6 +6,7 @@
 //   Add of 1,000  into a million lines vs into a hundred lines
 //   peak heap of a load vs the file's size
 
+#include "GeneratedRepository.h"
 #include "RecordingHost.h"
 
 #include "document/ByteRowStorage.h"
@@ -68,16 +69,7 @@ using evantor::RepositoryState;
 
 std::string repositoryText(int entries)
 {
-    std::string text;
-    text.reserve(std::size_t(entries) * 260 + 200);
-    for (int i = 0; i < entries; ++i) {
-        const std::string n = std::to_string(100000 + i);
-        text += "[C:\\Projects\\Templates\\Unit" + n + "]\r\nType=FormTemplate\r\nName=Template " + n
-            + "\r\nPage=Forms\r\nIcon=C:\\Projects\\Templates\\Unit" + n + ".ico\r\nDescription=Generated entry "
-            + n + "\r\nAuthor=Bench\r\nDefaultMainForm=0\r\nDefaultNewForm=0\r\nAncestor=\r\n\r\n";
-    }
-    text += "[Repository Pages]\r\nForms=\r\nDialogs=\r\nProjects=\r\nData Modules=\r\n";
-    return text;
+    return evantor::testing::generatedRepository(entries);
 }
 
 struct Fixture {

@@ -8,6 +8,7 @@
 //   start-up        vs a bare QMainWindow program
 //   peak memory     with the file open vs a bare editor holding the text
 
+#include "GeneratedRepository.h"
 #include "ScriptedDialogs.h"
 
 #include "document/CodePage.h"
@@ -38,14 +39,7 @@ using evantor::TEVantor;
 
 std::string repositoryText(int entries)
 {
-    std::string text;
-    for (int i = 0; i < entries; ++i) {
-        const std::string n = std::to_string(100000 + i);
-        text += "[C:\\Projects\\Templates\\Unit" + n + "]\r\nType=FormTemplate\r\nName=Template " + n
-            + "\r\nPage=Forms\r\nIcon=C:\\Projects\\Templates\\Unit" + n + ".ico\r\nDescription=Generated entry "
-            + n + "\r\nAuthor=Bench\r\nDefaultMainForm=0\r\nDefaultNewForm=0\r\nAncestor=\r\n\r\n";
-    }
-    return text + "[Repository Pages]\r\nForms=\r\nDialogs=\r\n";
+    return evantor::testing::generatedRepository(entries);
 }
 
 struct Files {
