@@ -71,45 +71,33 @@ void EditorRowStorage::replaceText(std::string&& text)
 
 void EditorRowStorage::forEachPiece(const std::function<void(std::string_view)>& sink) const
 {
-    // Whole runs of rows at a time: one copy of a run's characters is far
-    // cheaper than a string per row, and memory stays bounded.
-    constexpr int kRowsPerRun = 4096;
+    // One copy of the characters, taken whole, is far cheaper than a string
+    // for every row; rows are then encoded into pieces of bounded size.
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    const QString all = document_.toRawText();
     std::string bytes;
-    std::int32_t row = 0;
-    QTextCursor cursor(&document_);
-    for (QTextBlock first = document_.begin(); first.isValid();) {
-        QTextBlock last = first;
-        for (int n = 1; n < kRowsPerRun && last.next().isValid(); ++n)
-            last = last.next();
-        cursor.setPosition(first.position());
-        cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-        const QString run = cursor.selectedText();
-        bytes.clear();
-        if (row > 0)
-            bytes.append("\r\n");
-        QStringView rest(run);
-        std::int32_t column = 0;
-        while (!rest.isEmpty()) {
-            const qsizetype breakAt = rest.indexOf(QChar::ParagraphSeparator);
-            const QStringView piece = breakAt < 0 ? rest : rest.first(breakAt);
-            if (const auto bad = codePage_.fromUnicode(piece, bytes)) {
-                throw RepositoryError(QStringLiteral("Cannot save row %1: its character U+%2 at column %3 "
-                                                     "cannot be written in the file's code page")
-                                          .arg(row)
-                                          .arg(piece[*bad].unicode(), 4, 16, QLatin1Char('0'))
-                                          .arg(column + *bad));
-            }
-            if (breakAt < 0)
-                break;
-            bytes.append("\r\n");
-            ++row;
-            column = 0;
-            rest = rest.sliced(breakAt + 1);
+    bytes.reserve(kPiece + 4096);
+    QStringView rest(all);
+    for (std::int32_t row = 0;; ++row) {
+        const qsizetype breakAt = rest.indexOf(QChar::ParagraphSeparator);
+        const QStringView text = breakAt < 0 ? rest : rest.first(breakAt);
+        if (const auto bad = codePage_.fromUnicode(text, bytes)) {
+            throw RepositoryError(QStringLiteral("Cannot save row %1: its character U+%2 at column %3 "
+                                                 "cannot be written in the file's code page")
+                                      .arg(row)
+                                      .arg(text[*bad].unicode(), 4, 16, QLatin1Char('0'))
+                                      .arg(*bad));
         }
-        sink(bytes);
-        ++row;
-        first = last.next();
+        if (breakAt < 0)
+            break;
+        bytes.append("\r\n");
+        rest = rest.sliced(breakAt + 1);
+        if (bytes.size() >= kPiece) {
+            sink(bytes);
+            bytes.clear();
+        }
     }
+    sink(bytes);
 }
 
 } // namespace evantor
