@@ -112,41 +112,50 @@ struct Window {
     }
 };
 
+double bareOpen(const QString& file)
+{
+    QPlainTextEdit bare;
+    bare.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bare.resize(440, 360);
+    bare.show();
+    return seconds([&] {
+        QFile in(file);
+        in.open(QIODevice::ReadOnly);
+        bare.setPlainText(evantor::CodePage::ansi().toUnicode(in.readAll().toStdString()));
+        QApplication::processEvents();
+    });
+}
+
 void BM_OpenVsBareEditor(benchmark::State& state)
 {
     std::vector<double> subject, floor;
     for (auto _ : state) {
-        {
-            QPlainTextEdit bare;
-            bare.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            bare.resize(440, 360);
-            bare.show();
-            floor.push_back(seconds([&] {
-                QFile in(files().million);
-                in.open(QIODevice::ReadOnly);
-                bare.setPlainText(evantor::CodePage::ansi().toUnicode(in.readAll().toStdString()));
-                QApplication::processEvents();
-            }));
-        }
+        floor.push_back(bareOpen(files().million));
         Window w;
         subject.push_back(w.open(files().million));
     }
     report(state, subject, floor);
 }
 
+// Beside the window's growth, the bare editor's own from the same files.
 void BM_OpenMillionVsTenthLines(benchmark::State& state)
 {
-    std::vector<double> subject, floor;
+    std::vector<double> subject, floor, bareMillion, bareTenth;
     for (auto _ : state) {
         {
             Window w;
             floor.push_back(w.open(files().tenth));
         }
-        Window w;
-        subject.push_back(w.open(files().million));
+        {
+            Window w;
+            subject.push_back(w.open(files().million));
+        }
+        bareTenth.push_back(bareOpen(files().tenth));
+        bareMillion.push_back(bareOpen(files().million));
     }
     report(state, subject, floor);
+    state.counters["bare_ratio"] = median(bareMillion) / median(bareTenth);
 }
 
 double addThousand(const QString& repository)
