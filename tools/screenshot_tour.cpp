@@ -1,0 +1,86 @@
+// screenshot_tour OUTDIR: shows the main window on the current display, opens
+// a sample repository, picks two units, runs Add and saves what a user sees
+// at each step as OUTDIR/NN-name.png. Run it under Xvfb (scripts/screenshots.sh).
+
+#include "ScriptedDialogs.h"
+
+#include "platform/DirectoryListBox.h"
+#include "platform/FileListBox.h"
+#include "platform/MemoEdit.h"
+#include "window/TEVantor.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+// The whole screen, so that floating windows and boxes show too.
+void shoot(const QString& dir, const char* name)
+{
+    QTest::qWait(300);
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    const QString file = QDir(dir).filePath(QLatin1String(name) + QStringLiteral(".png"));
+    if (!screen.save(file))
+        std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: screenshot_tour OUTDIR\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+
+    QTemporaryDir work;
+    const QString units = work.filePath(QStringLiteral("Projects"));
+    QDir().mkpath(units);
+    for (const char* unit : {"About.pas", "DataModule.pas", "Main.pas", "Splash.pas", "Wizard.pas"})
+        write(units + QLatin1Char('/') + QLatin1String(unit), "unit x;\n");
+    const QString repository = work.filePath(QStringLiteral("templates.dro"));
+    write(repository, "[C:\\Delphi\\Objrepos\\Aboutbox]\r\nType=FormTemplate\r\nName=About box\r\nPage=Forms\r\n"
+                      "Icon=C:\\Delphi\\Objrepos\\About.ico\r\nDescription=Standard about box\r\nAuthor=Borland\r\n"
+                      "DefaultMainForm=0\r\nDefaultNewForm=0\r\nAncestor=\r\n\r\n"
+                      "[Repository Pages]\r\nForms=\r\nDialogs=\r\nData Modules=\r\nProjects=\r\n");
+
+    evantor::testing::ScriptedDialogs dialogs;
+    evantor::TEVantor window(dialogs, QStringLiteral("evantor"));
+    window.move(40, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    (void)QTest::qWaitForWindowExposed(&window);
+    shoot(out, "01-start");
+
+    dialogs.openAnswers.push_back(repository);
+    QTest::keyClick(window.Memo1, Qt::Key_O, Qt::ControlModifier);
+    window.DirectoryListBox1->setDirectory(units);
+    shoot(out, "02-repository-open");
+
+    QTest::keyClicks(window.RepPages->lineEdit(), QStringLiteral("Forms"));
+    evantor::FileListBox* files = window.FBox1;
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier, files->visualItemRect(files->item(0)).center());
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      files->visualItemRect(files->item(3)).center());
+    QTest::keyClick(window.Memo1, Qt::Key_A, Qt::ControlModifier);
+    shoot(out, "03-after-add");
+    return 0;
+}
