@@ -81,7 +81,9 @@ void AtomicFileWriter::write(std::string_view bytes)
 bool AtomicFileWriter::syncToDisk()
 {
 #ifdef _WIN32
-    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file_.handle()))) != 0;
+    // Without a descriptor of its own the file cannot be synced from here.
+    const int fd = file_.handle();
+    return fd < 0 || FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != 0;
 #else
     for (;;) {
         if (::fsync(file_.handle()) == 0)
