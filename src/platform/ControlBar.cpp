@@ -1,16 +1,241 @@
 #include "platform/ControlBar.h"
 
+#include "platform/ControlBarBand.h"
+#include "platform/DockablePane.h"
+
+#include <QChildEvent>
+#include <QLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace evantor {
 
-ControlBar::ControlBar(QWidget* parent) : QFrame(parent)
+namespace {
+
+QList<ControlBar*>& registry()
+{
+    static QList<ControlBar*> bars;
+    return bars;
+}
+
+// A widget hidden by its owner, as opposed to one merely not shown yet or
+// hidden on its way to a new parent.
+bool explicitlyHidden(const QWidget* widget)
+{
+    return widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+int lastRowOf(const QWidget* widget)
+{
+    const int bottom = widget->y() + std::max(widget->height(), 1) - 1;
+    return std::max(0, (bottom - ControlBar::kRowTop) / ControlBar::kRowHeight);
+}
+
+} // namespace
+
+ControlBar::ControlBar(QWidget* parent, Growth growth) : QFrame(parent), growth_(growth)
 {
     setFocusPolicy(Qt::NoFocus);
+    registry().append(this);
+}
+
+ControlBar::~ControlBar()
+{
+    registry().removeOne(this);
+}
+
+const QList<ControlBar*>& ControlBar::bars()
+{
+    return registry();
+}
+
+ControlBar* ControlBar::barAt(QPoint globalPos, const QWidget* window)
+{
+    const QWidget* top = window ? window->window() : nullptr;
+    for (ControlBar* bar : registry()) {
+        if (!bar->isVisible() || (top && bar->window() != top))
+            continue;
+        if (bar->rect().contains(bar->mapFromGlobal(globalPos)))
+            return bar;
+    }
+    return nullptr;
+}
+
+int ControlBar::snapToRow(int y, int maxRow)
+{
+    const long row = std::lround(double(y - kRowTop) / kRowHeight);
+    return kRowTop + int(std::clamp<long>(row, 0, std::max(maxRow, 0))) * kRowHeight;
 }
 
 void ControlBar::addBand(QWidget* widget, QPoint pos)
 {
-    widget->setParent(this);
-    widget->move(pos);
+    if (DockablePane* pane = DockablePane::of(widget)) {
+        pane->dockInto(this, pos);
+        return;
+    }
+    addBand(widget, pos, Dockability::Fixed);
+}
+
+void ControlBar::addBand(QWidget* widget, QPoint pos, Dockability dockability)
+{
+    if (DockablePane* pane = DockablePane::of(widget); pane && !inserting_) {
+        pane->dockInto(this, pos);
+        return;
+    }
+    insertBand(widget, pos, dockability);
+}
+
+void ControlBar::insertBand(QWidget* widget, QPoint pos, Dockability dockability)
+{
+    inserting_ = true;
+    if (widget->parentWidget() != this)
+        widget->setParent(this);
+    auto it = std::find_if(bands_.begin(), bands_.end(), [&](const Band& b) { return b.widget == widget; });
+    if (it == bands_.end()) {
+        bands_.append({widget, new ControlBarBand(this, widget), dockability});
+        widget->installEventFilter(this);
+    } else {
+        it->dockability = dockability;
+    }
+    widget->move(std::max(pos.x(), kGripWidth), snapToRow(pos.y(), INT_MAX));
+    const Band& band = *find(widget);
+    placeGrip(band);
+    // A fresh child of a hidden bar appears with it; one put into a shown bar
+    // waits for its own show(), and its grip with it.
+    band.grip->setVisible(!widget->isHidden() || (!explicitlyHidden(widget) && !isVisible()));
+    inserting_ = false;
+    fitToBands();
+}
+
+bool ControlBar::hasBand(const QWidget* widget) const
+{
+    return find(widget) != nullptr;
+}
+
+ControlBarBand* ControlBar::gripOf(const QWidget* widget) const
+{
+    const Band* band = find(widget);
+    return band ? band->grip : nullptr;
+}
+
+Dockability ControlBar::dockabilityOf(const QWidget* widget) const
+{
+    const Band* band = find(widget);
+    return band ? band->dockability : Dockability::Fixed;
+}
+
+const ControlBar::Band* ControlBar::find(const QWidget* widget) const
+{
+    for (const Band& band : bands_) {
+        if (band.widget == widget)
+            return &band;
+    }
+    return nullptr;
+}
+
+void ControlBar::moveBand(QWidget* widget, QPoint pos)
+{
+    if (!find(widget))
+        return;
+    widget->move(constrained(widget, pos));
+}
+
+void ControlBar::tearOff(QWidget* widget, QPoint globalPos)
+{
+    if (dockabilityOf(widget) != Dockability::Dockable)
+        return;
+    DockablePane* pane = DockablePane::of(widget);
+    if (!pane)
+        pane = new DockablePane(widget, window());
+    pane->floatAt(globalPos);
+}
+
+QPoint ControlBar::constrained(const QWidget* widget, QPoint pos) const
+{
+    // Room for one new row below the others, so a band can open a row.
+    const int maxRow = growth_ == Growth::FitBands
+                           ? lowestRowExcept(widget) + 1
+                           : (height() - 2 * kRowTop - widget->height()) / kRowHeight;
+    const int x = std::clamp(pos.x(), kGripWidth, std::max(kGripWidth, width() - kGripWidth));
+    return {x, snapToRow(pos.y(), maxRow)};
+}
+
+int ControlBar::lowestRowExcept(const QWidget* widget) const
+{
+    int lowest = -1;
+    for (const Band& band : bands_) {
+        if (band.widget != widget && !explicitlyHidden(band.widget))
+            lowest = std::max(lowest, lastRowOf(band.widget));
+    }
+    return lowest;
+}
+
+void ControlBar::fitToBands()
+{
+    if (growth_ != Growth::FitBands)
+        return;
+    const int rows = std::max(1, lowestRowExcept(nullptr) + 1);
+    const int needed = 2 * kRowTop + rows * kRowHeight;
+    setMinimumHeight(needed);
+    if (height() == needed)
+        return;
+    resize(width(), needed);
+    updateGeometry();
+    // Layouts that keep a child's own height only look at it again when asked.
+    if (QWidget* parent = parentWidget(); parent && parent->layout())
+        parent->layout()->invalidate();
+}
+
+void ControlBar::placeGrip(const Band& band)
+{
+    const QRect r = band.widget->geometry();
+    band.grip->setGeometry(r.x() - kGripWidth, r.y(), kGripWidth, r.height());
+}
+
+bool ControlBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (inserting_ || !watched->isWidgetType())
+        return false;
+    const Band* band = find(static_cast<QWidget*>(watched));
+    if (!band)
+        return false;
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        placeGrip(*band);
+        fitToBands();
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        band->grip->setVisible(event->type() == QEvent::ShowToParent);
+        fitToBands();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void ControlBar::childEvent(QChildEvent* event)
+{
+    QFrame::childEvent(event);
+    if (event->type() == QEvent::ChildRemoved)
+        removeBand(static_cast<QWidget*>(event->child()));
+}
+
+void ControlBar::removeBand(QWidget* widget)
+{
+    auto it = std::find_if(bands_.begin(), bands_.end(), [&](const Band& b) { return b.widget == widget; });
+    if (it == bands_.end())
+        return;
+    // The grip may be the widget whose mouse handler tore the band off.
+    ControlBarBand* grip = it->grip;
+    bands_.erase(it);
+    grip->hide();
+    grip->deleteLater();
+    fitToBands();
 }
 
 } // namespace evantor

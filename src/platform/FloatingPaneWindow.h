@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+namespace evantor {
+
+// The small sizable tool window that holds one floating pane, filled by it.
+// It stays on top of the main window it belongs to.
+class FloatingPaneWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    FloatingPaneWindow(QWidget* pane, QWidget* mainWindow);
+
+    QWidget* pane() const { return pane_; }
+
+Q_SIGNALS:
+    void moved();
+    void closed();
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* pane_;
+};
+
+} // namespace evantor

@@ -1,0 +1,459 @@
+#include "platform/ControlBar.h"
+#include "platform/ControlBarBand.h"
+#include "platform/DockablePane.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+namespace evantor::testing {
+namespace {
+
+// A window as the editor has it: a grown-to-fit bar on top with a fixed tool
+// band and the page chooser, and a bottom bar holding the message view.
+struct DockHost {
+    QWidget window;
+    ControlBar* top = nullptr;
+    ControlBar* bottom = nullptr;
+    QWidget* tools = nullptr;
+    QComboBox* combo = nullptr;
+    QPlainTextEdit* memo = nullptr;
+    DockablePane* comboPane = nullptr;
+    DockablePane* memoPane = nullptr;
+
+    DockHost()
+    {
+        window.resize(800, 600);
+        top = new ControlBar(&window);
+        top->setGeometry(0, 0, 800, 30);
+        bottom = new ControlBar(&window, Growth::FollowParent);
+        bottom->setGeometry(0, 400, 800, 110);
+
+        tools = new QWidget;
+        tools->resize(182, 22);
+        top->addBand(tools, QPoint(11, 2));
+
+        combo = new QComboBox;
+        combo->setEditable(true);
+        combo->resize(145, 21);
+        comboPane = new DockablePane(combo, &window);
+        comboPane->setTitle(QStringLiteral("Pages"));
+        top->addBand(combo, QPoint(206, 2), Dockability::Dockable);
+
+        memo = new QPlainTextEdit;
+        memo->resize(414, 100);
+        memoPane = new DockablePane(memo, &window);
+        memoPane->setTitle(QStringLiteral("Messages"));
+        bottom->addBand(memo, QPoint(11, 2), Dockability::Dockable);
+
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    ControlBar* barOf(QWidget* w) const { return w == memo ? bottom : top; }
+    DockablePane* paneOf(QWidget* w) const { return w == memo ? memoPane : comboPane; }
+};
+
+// QTest::mouseMove carries no modifiers, and Ctrl matters to a band's drag.
+// Global, because the grip moves under the mouse.
+void moveHeld(QWidget* widget, QPoint global, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMouseEvent event(QEvent::MouseMove, QPointF(widget->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                      Qt::LeftButton, modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+bool isInside(const QWidget* child, const QWidget* ancestor)
+{
+    return child && ancestor && ancestor->isAncestorOf(child);
+}
+
+// The window a torn-off pane went to is discarded once the pane docks.
+void expectDiscarded(QPointer<QWidget> window)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+}
+
+TEST(DockBand, GripSitsLeftOfItsControlAndBandsStartInRows)
+{
+    DockHost host;
+    for (QWidget* w : {host.tools, static_cast<QWidget*>(host.combo)}) {
+        ControlBarBand* grip = host.top->gripOf(w);
+        ASSERT_NE(grip, nullptr);
+        EXPECT_EQ(grip->geometry(), QRect(w->x() - ControlBar::kGripWidth, w->y(), ControlBar::kGripWidth, w->height()));
+        EXPECT_TRUE(grip->isVisible());
+    }
+    EXPECT_EQ(host.combo->pos(), QPoint(206, 2));
+    EXPECT_EQ(host.top->dockabilityOf(host.tools), Dockability::Fixed);
+    EXPECT_EQ(host.top->height(), 30);
+}
+
+struct GripDrag {
+    const char* name;
+    QPoint delta;
+    QPoint expectedPos;
+    int expectedBarHeight;
+};
+
+class DockBandDrag : public ::testing::TestWithParam<GripDrag> {};
+
+TEST_P(DockBandDrag, MovesWithinTheBarSnappingTopsToRows)
+{
+    const GripDrag& drag = GetParam();
+    DockHost host;
+    ControlBarBand* grip = host.top->gripOf(host.combo);
+    const QPoint start = grip->mapToGlobal(QPoint(4, 5));
+    QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(start));
+    moveHeld(grip, start + QPoint(1, 0));
+    moveHeld(grip, start + drag.delta);
+    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(start + drag.delta));
+
+    EXPECT_FALSE(host.comboPane->isFloating());
+    EXPECT_EQ(host.combo->parentWidget(), host.top);
+    EXPECT_EQ(host.combo->pos(), drag.expectedPos);
+    EXPECT_EQ(host.top->height(), drag.expectedBarHeight);
+    EXPECT_EQ(grip->pos(), drag.expectedPos - QPoint(ControlBar::kGripWidth, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Docking, DockBandDrag,
+                         ::testing::Values(GripDrag{"RightStaysInRow", {50, 10}, {256, 2}, 30},
+                                           GripDrag{"DownOpensSecondRow", {50, 16}, {256, 28}, 56},
+                                           GripDrag{"UpStaysInFirstRow", {0, -20}, {206, 2}, 30},
+                                           GripDrag{"LeftStopsAtGrip", {-200, 0}, {ControlBar::kGripWidth, 2}, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DockBand, DragOutByLessThanItsHeightKeepsItDocked)
+{
+    DockHost host;
+    ControlBarBand* grip = host.bottom->gripOf(host.memo);
+    QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, QPoint(4, 50));
+    // The bar ends 58 px below the press; 60 more is still within 100.
+    const QPoint end = grip->mapToGlobal(QPoint(4, 50 + 58 + 60));
+    moveHeld(grip, end);
+    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(end));
+    EXPECT_FALSE(host.memoPane->isFloating());
+    EXPECT_EQ(host.memo->parentWidget(), host.bottom);
+    EXPECT_EQ(host.memo->y(), 2);
+}
+
+enum class Gesture { DragFarOut, CtrlDrag, DoubleClick };
+
+struct TearOff {
+    const char* name;
+    Gesture gesture;
+    bool memo;
+};
+
+// Performs the gesture on w's grip and returns the global mouse position
+// where the tear-off should happen.
+QPoint perform(Gesture gesture, ControlBarBand* grip, int paneHeight)
+{
+    const QPoint start(4, 5);
+    QPoint end = grip->mapToGlobal(start);
+    switch (gesture) {
+    case Gesture::DragFarOut:
+        QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
+        end += QPoint(30, grip->parentWidget()->height() + paneHeight + 10);
+        moveHeld(grip, end);
+        break;
+    case Gesture::CtrlDrag:
+        QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
+        end += QPoint(3, 1);
+        moveHeld(grip, end, Qt::ControlModifier);
+        break;
+    case Gesture::DoubleClick:
+        QTest::mouseDClick(grip, Qt::LeftButton, Qt::NoModifier, start);
+        return end;
+    }
+    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(end));
+    return end;
+}
+
+class DockTearOff : public ::testing::TestWithParam<TearOff> {};
+
+TEST_P(DockTearOff, FloatsThePaneInItsOwnWindowAtTheMouse)
+{
+    const TearOff& c = GetParam();
+    DockHost host;
+    QWidget* pane = c.memo ? static_cast<QWidget*>(host.memo) : host.combo;
+    ControlBar* bar = host.barOf(pane);
+    DockablePane* dockable = host.paneOf(pane);
+    QSignalSpy floated(dockable, &DockablePane::floated);
+    const QSize size = pane->size();
+    const QPoint mouse = perform(c.gesture, bar->gripOf(pane), pane->height());
+
+    ASSERT_TRUE(dockable->isFloating());
+    QWidget* window = dockable->floatingWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(floated.count(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->parentWidget(), &host.window);
+    EXPECT_TRUE(window->windowFlags() & Qt::Tool);
+    EXPECT_EQ(window->windowTitle(), dockable->title());
+    EXPECT_EQ(pane->window(), window);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(pane->geometry(), window->rect());
+    EXPECT_EQ(window->geometry().topLeft(), mouse);
+    EXPECT_EQ(pane->width(), size.width());
+    EXPECT_FALSE(bar->hasBand(pane));
+    // A window torn off over the bar stays afloat until it leaves and comes back.
+    QTest::qWait(0);
+    EXPECT_TRUE(dockable->isFloating());
+}
+
+INSTANTIATE_TEST_SUITE_P(Docking, DockTearOff,
+                         ::testing::Values(TearOff{"ComboDraggedFarOut", Gesture::DragFarOut, false},
+                                           TearOff{"ComboCtrlDrag", Gesture::CtrlDrag, false},
+                                           TearOff{"ComboDoubleClick", Gesture::DoubleClick, false},
+                                           TearOff{"MemoDraggedFarOut", Gesture::DragFarOut, true},
+                                           TearOff{"MemoCtrlDrag", Gesture::CtrlDrag, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class DockFixedBand : public ::testing::TestWithParam<Gesture> {};
+
+TEST_P(DockFixedBand, NeverTearsOff)
+{
+    DockHost host;
+    perform(GetParam(), host.top->gripOf(host.tools), host.tools->height());
+    EXPECT_EQ(host.tools->parentWidget(), host.top);
+    EXPECT_TRUE(host.top->hasBand(host.tools));
+    EXPECT_EQ(DockablePane::of(host.tools), nullptr);
+    EXPECT_EQ(host.tools->y() % ControlBar::kRowHeight, ControlBar::kRowTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Docking, DockFixedBand,
+                         ::testing::Values(Gesture::DragFarOut, Gesture::CtrlDrag, Gesture::DoubleClick));
+
+struct ComboDrop {
+    const char* name;
+    bool overBottomBar;
+};
+
+class DockComboDrag : public ::testing::TestWithParam<ComboDrop> {};
+
+TEST_P(DockComboDrag, StartsAtFivePixelsAndDropsWhereReleased)
+{
+    DockHost host;
+    QLineEdit* edit = host.combo->lineEdit();
+    const QPoint press(10, 8);
+    const QPoint grab = host.combo->mapFromGlobal(edit->mapToGlobal(press));
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(edit, press + QPoint(4, 0));
+    EXPECT_FALSE(host.comboPane->isDragging());
+    QTest::mouseMove(edit, press + QPoint(5, 0));
+    EXPECT_TRUE(host.comboPane->isDragging());
+
+    const QPoint target = GetParam().overBottomBar ? host.bottom->mapToGlobal(QPoint(500, grab.y()))
+                                                   : host.window.mapToGlobal(QPoint(300, 200));
+    const QPoint local = edit->mapFromGlobal(target);
+    QTest::mouseMove(edit, local);
+    EXPECT_EQ(host.combo->parentWidget(), host.top);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, local);
+
+    EXPECT_FALSE(host.comboPane->isDragging());
+    EXPECT_FALSE(host.top->hasBand(host.combo));
+    EXPECT_TRUE(host.combo->isVisible());
+    if (GetParam().overBottomBar) {
+        EXPECT_EQ(host.combo->parentWidget(), host.bottom);
+        EXPECT_TRUE(host.bottom->hasBand(host.combo));
+        EXPECT_EQ(host.combo->pos(), QPoint(500 - grab.x(), ControlBar::kRowTop));
+    } else {
+        ASSERT_TRUE(host.comboPane->isFloating());
+        EXPECT_EQ(host.comboPane->floatingWindow()->geometry().topLeft(), target - grab);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Docking, DockComboDrag,
+                         ::testing::Values(ComboDrop{"OverTheOtherBar", true}, ComboDrop{"OverNoBar", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DockComboDrag, FourPixelsIsAnOrdinaryPress)
+{
+    DockHost host;
+    QLineEdit* edit = host.combo->lineEdit();
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, QPoint(10, 8));
+    QTest::mouseMove(edit, QPoint(12, 10));
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, QPoint(12, 10));
+    EXPECT_FALSE(host.comboPane->isDragging());
+    EXPECT_EQ(host.combo->parentWidget(), host.top);
+    EXPECT_EQ(host.combo->pos(), QPoint(206, 2));
+}
+
+TEST(DockComboDrag, ArrowOpensTheListInstead)
+{
+    DockHost host;
+    host.combo->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    QStyleOptionComboBox option;
+    option.initFrom(host.combo);
+    option.editable = true;
+    const QRect arrow = host.combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxArrow, host.combo);
+    QTest::mousePress(host.combo, Qt::LeftButton, Qt::NoModifier, arrow.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.combo->view()->isVisible(); }));
+    EXPECT_FALSE(host.comboPane->isDragging());
+    host.combo->hidePopup();
+    EXPECT_EQ(host.combo->parentWidget(), host.top);
+}
+
+struct WindowDock {
+    const char* name;
+    bool memo;
+    bool ontoTop;
+};
+
+class DockFloatingWindow : public ::testing::TestWithParam<WindowDock> {};
+
+TEST_P(DockFloatingWindow, MovedOntoABarDocksThereAtItsSize)
+{
+    const WindowDock& c = GetParam();
+    DockHost host;
+    QWidget* pane = c.memo ? static_cast<QWidget*>(host.memo) : host.combo;
+    DockablePane* dockable = host.paneOf(pane);
+    ControlBar* target = c.ontoTop ? host.top : host.bottom;
+    QSignalSpy docked(dockable, &DockablePane::docked);
+
+    dockable->floatAt(host.window.mapToGlobal(QPoint(300, 150)));
+    QPointer<QWidget> window = dockable->floatingWindow();
+    ASSERT_TRUE(window);
+    window->resize(300, c.memo ? 150 : 24);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->width() == 300; }));
+    const QSize floatingSize = pane->size();
+    window->move(target->mapToGlobal(QPoint(400, 4)));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dockable->isFloating(); }));
+    expectDiscarded(window);
+    EXPECT_EQ(pane->parentWidget(), target);
+    EXPECT_TRUE(isInside(pane, target));
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(pane->size(), floatingSize);
+    EXPECT_EQ(pane->pos(), QPoint(400, ControlBar::kRowTop));
+    ASSERT_EQ(docked.count(), 1);
+    EXPECT_EQ(docked.at(0).at(0).value<ControlBar*>(), target);
+    if (target == host.top) {
+        const int rows = (floatingSize.height() + ControlBar::kRowHeight - 1) / ControlBar::kRowHeight;
+        EXPECT_EQ(host.top->height(), 2 * ControlBar::kRowTop + ControlBar::kRowHeight * rows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Docking, DockFloatingWindow,
+                         ::testing::Values(WindowDock{"ComboOntoBottom", false, false},
+                                           WindowDock{"ComboOntoTop", false, true},
+                                           WindowDock{"MemoOntoTop", true, true},
+                                           WindowDock{"MemoOntoBottom", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DockFloatingWindow, MovedElsewhereStaysAfloat)
+{
+    DockHost host;
+    host.memoPane->floatAt(host.window.mapToGlobal(QPoint(300, 150)));
+    QWidget* window = host.memoPane->floatingWindow();
+    window->move(host.window.mapToGlobal(QPoint(320, 180)));
+    QTest::qWait(0);
+    EXPECT_TRUE(host.memoPane->isFloating());
+    EXPECT_EQ(host.memo->window(), window);
+}
+
+struct DockAt {
+    QPoint requested;
+    QPoint expected;
+};
+
+class DockInto : public ::testing::TestWithParam<DockAt> {};
+
+TEST_P(DockInto, PutsThePaneItselfAtTheRowSnappedPoint)
+{
+    DockHost host;
+    host.comboPane->floatAt(host.window.mapToGlobal(QPoint(300, 150)));
+    QPointer<QWidget> window = host.comboPane->floatingWindow();
+    host.comboPane->dockInto(host.top, GetParam().requested);
+    EXPECT_FALSE(host.comboPane->isFloating());
+    expectDiscarded(window);
+    EXPECT_EQ(host.combo->mapTo(host.top, QPoint(0, 0)), GetParam().expected);
+    EXPECT_EQ(host.top->gripOf(host.combo)->pos(), GetParam().expected - QPoint(ControlBar::kGripWidth, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Docking, DockInto,
+                         ::testing::Values(DockAt{{206, 2}, {206, 2}}, DockAt{{206, 14}, {206, 2}},
+                                           DockAt{{206, 16}, {206, 28}}, DockAt{{0, 2}, {ControlBar::kGripWidth, 2}}));
+
+TEST(DockVisibility, ClosingTheWindowHidesThePaneAndShowingItBringsTheWindowBack)
+{
+    DockHost host;
+    host.comboPane->floatAt(host.window.mapToGlobal(QPoint(300, 150)));
+    QWidget* window = host.comboPane->floatingWindow();
+
+    window->close();
+    EXPECT_FALSE(host.combo->isVisible());
+    EXPECT_TRUE(host.combo->isHidden());
+    EXPECT_TRUE(host.comboPane->isFloating());
+
+    host.combo->show();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(host.combo->isVisible());
+    EXPECT_EQ(host.comboPane->floatingWindow(), window);
+
+    host.combo->setVisible(false);
+    EXPECT_FALSE(window->isVisible());
+    host.combo->setVisible(true);
+    EXPECT_TRUE(window->isVisible());
+}
+
+struct KeptVisibility {
+    const char* name;
+    bool closeFirst;
+};
+
+class DockVisibilityKept : public ::testing::TestWithParam<KeptVisibility> {};
+
+TEST_P(DockVisibilityKept, DockingBackKeepsIt)
+{
+    DockHost host;
+    host.comboPane->floatAt(host.window.mapToGlobal(QPoint(300, 150)));
+    if (GetParam().closeFirst)
+        host.comboPane->floatingWindow()->close();
+    host.comboPane->dockInto(host.top, QPoint(206, 2));
+
+    const bool shown = !GetParam().closeFirst;
+    EXPECT_EQ(host.combo->isVisible(), shown);
+    EXPECT_EQ(host.top->gripOf(host.combo)->isVisible(), shown);
+    host.combo->show();
+    EXPECT_TRUE(host.combo->isVisible());
+    EXPECT_TRUE(host.top->gripOf(host.combo)->isVisible());
+    EXPECT_FALSE(host.comboPane->isFloating());
+}
+
+INSTANTIATE_TEST_SUITE_P(Docking, DockVisibilityKept,
+                         ::testing::Values(KeptVisibility{"Shown", false}, KeptVisibility{"Closed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DockVisibility, HiddenBandLeavesNoGripAndNoRow)
+{
+    DockHost host;
+    host.combo->move(206, 28);
+    EXPECT_EQ(host.top->height(), 56);
+    host.combo->hide();
+    EXPECT_FALSE(host.top->gripOf(host.combo)->isVisible());
+    EXPECT_EQ(host.top->height(), 30);
+    host.top->addBand(host.combo, QPoint(206, 2));
+    host.combo->show();
+    EXPECT_TRUE(host.top->gripOf(host.combo)->isVisible());
+    EXPECT_EQ(host.top->dockabilityOf(host.combo), Dockability::Dockable);
+}
+
+} // namespace
+} // namespace evantor::testing
