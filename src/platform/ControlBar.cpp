@@ -126,6 +126,14 @@ Dockability ControlBar::dockabilityOf(const QWidget* widget) const
     return band ? band->dockability : Dockability::Fixed;
 }
 
+void ControlBar::setDockability(const QWidget* widget, Dockability dockability)
+{
+    for (Band& band : bands_) {
+        if (band.widget == widget)
+            band.dockability = dockability;
+    }
+}
+
 const ControlBar::Band* ControlBar::find(const QWidget* widget) const
 {
     for (const Band& band : bands_) {

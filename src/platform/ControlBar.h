@@ -43,6 +43,7 @@ public:
     bool hasBand(const QWidget* widget) const;
     ControlBarBand* gripOf(const QWidget* widget) const;
     Dockability dockabilityOf(const QWidget* widget) const;
+    void setDockability(const QWidget* widget, Dockability dockability);
 
     // Moves a band's control to pos, snapped to a row and kept inside the bar.
     void moveBand(QWidget* widget, QPoint pos);

@@ -25,6 +25,9 @@ bool explicitlyHidden(const QWidget* widget)
 DockablePane::DockablePane(QWidget* pane, QWidget* mainWindow) : QObject(pane), pane_(pane), mainWindow_(mainWindow)
 {
     pane->installEventFilter(this);
+    // A band added before its pane was made dockable becomes dockable now.
+    if (auto* bar = qobject_cast<ControlBar*>(pane->parentWidget()))
+        bar->setDockability(pane, Dockability::Dockable);
     if (auto* combo = qobject_cast<QComboBox*>(pane); combo && combo->lineEdit()) {
         dragHandle_ = combo->lineEdit();
         dragHandle_->installEventFilter(this);

@@ -102,6 +102,18 @@ TEST(DockBand, GripSitsLeftOfItsControlAndBandsStartInRows)
     EXPECT_EQ(host.top->height(), 30);
 }
 
+TEST(DockBand, BecomesDockableWhenItsPaneIsMadeDockableAfterwards)
+{
+    DockHost host;
+    auto* late = new QComboBox;
+    host.top->addBand(late, QPoint(400, 2));
+    ASSERT_EQ(host.top->dockabilityOf(late), Dockability::Fixed);
+    new DockablePane(late, &host.window);
+    EXPECT_EQ(host.top->dockabilityOf(late), Dockability::Dockable);
+    QTest::mouseDClick(host.top->gripOf(late), Qt::LeftButton, Qt::NoModifier, QPoint(4, 5));
+    EXPECT_TRUE(DockablePane::of(late)->isFloating());
+}
+
 struct GripDrag {
     const char* name;
     QPoint delta;
