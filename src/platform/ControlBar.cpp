@@ -230,10 +230,10 @@ void ControlBar::childEvent(QChildEvent* event)
 {
     QFrame::childEvent(event);
     if (event->type() == QEvent::ChildRemoved)
-        removeBand(static_cast<QWidget*>(event->child()));
+        removeBand(event->child());
 }
 
-void ControlBar::removeBand(QWidget* widget)
+void ControlBar::removeBand(const QObject* widget)
 {
     auto it = std::find_if(bands_.begin(), bands_.end(), [&](const Band& b) { return b.widget == widget; });
     if (it == bands_.end())

@@ -75,7 +75,7 @@ private:
     };
 
     void insertBand(QWidget* widget, QPoint pos, Dockability dockability);
-    void removeBand(QWidget* widget);
+    void removeBand(const QObject* widget);
     void placeGrip(const Band& band);
     QPoint constrained(const QWidget* widget, QPoint pos) const;
     int lowestRowExcept(const QWidget* widget) const;

@@ -100,7 +100,7 @@ void DockablePane::discardFloatingWindow()
 {
     if (!floating_)
         return;
-    FloatingPaneWindow* window = floating_.data();
+    QWidget* window = floating_.data();
     floating_ = nullptr;
     window->disconnect(this);
     window->hide();

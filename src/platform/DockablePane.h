@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/FloatingPaneWindow.h"
-
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -15,6 +13,7 @@ class QWidget;
 namespace evantor {
 
 class ControlBar;
+class FloatingPaneWindow;
 
 // Lets a control live either as a band of a ControlBar or in a floating
 // tool window of its own, and moves it between the two.
@@ -73,7 +72,9 @@ private:
 
     QWidget* pane_;
     QPointer<QWidget> mainWindow_;
-    QPointer<FloatingPaneWindow> floating_;
+    // Held as a QWidget: the pane may outlive only the FloatingPaneWindow part
+    // of a window being destroyed.
+    QPointer<QWidget> floating_;
     QString title_;
     // Reparenting hides and shows the pane; those are not the user's doing.
     int moving_ = 0;
