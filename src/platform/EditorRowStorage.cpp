@@ -67,6 +67,7 @@ void EditorRowStorage::replaceText(std::string&& text)
     decoded.truncate(out);
     text = std::string();
     document_.setPlainText(decoded);
+    Q_EMIT textReplaced();
 }
 
 void EditorRowStorage::forEachPiece(const std::function<void(std::string_view)>& sink) const

@@ -36,6 +36,10 @@ public:
     void setModified(bool modified) override { modified_ = modified; }
     std::int64_t capacity() const override { return capacity_; }
 
+Q_SIGNALS:
+    // The whole text was set anew (cleared or loaded), not merely edited.
+    void textReplaced();
+
 private:
     QTextDocument& document_;
     const CodePage& codePage_;

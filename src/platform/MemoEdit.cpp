@@ -33,6 +33,7 @@ MemoEdit::MemoEdit(QWidget* parent, const CodePage& codePage)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    connect(&storage_, &EditorRowStorage::textReplaced, this, &MemoEdit::textReplaced);
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* event)

@@ -35,6 +35,8 @@ Q_SIGNALS:
     void keyDown(QKeyEvent* event);
     // A mouse button went down, after the control has handled it.
     void mouseDown(QMouseEvent* event);
+    // The whole text was set anew through the line buffer.
+    void textReplaced();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

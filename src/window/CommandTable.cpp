@@ -42,7 +42,13 @@ void TEVantor::createCommands()
         action->setShortcutContext(Qt::ApplicationShortcut);
         action->setEnabled(spec.start == CommandState::Enabled);
         const auto handler = spec.handler;
-        connect(action, &QAction::triggered, this, [this, handler] { errorBox_.guard([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, [this, action, handler] {
+            // Qt flips a check mark before the handler runs; the handlers
+            // decide on the mark as it was and set it themselves.
+            if (action->isCheckable())
+                action->setChecked(!action->isChecked());
+            errorBox_.guard([this, handler] { (this->*handler)(); });
+        });
         addAction(action); // the window's shortcuts
         this->*spec.member = action;
     }

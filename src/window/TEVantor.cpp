@@ -5,6 +5,7 @@
 #include "platform/CommandShortcutFilter.h"
 #include "platform/ControlBar.h"
 #include "platform/DirectoryListBox.h"
+#include "platform/DockablePane.h"
 #include "platform/DriveComboBox.h"
 #include "platform/DropDownButton.h"
 #include "platform/FileListBox.h"
@@ -68,6 +69,7 @@ TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
     buildLayout();
     buildFileMenu();
     repository_ = std::make_unique<RepositoryState>(Memo1->lines(), Messageview->lines(), static_cast<RepositoryHost&>(*this));
+    makePanesDockable();
     connectControls();
     FormCreate();
 }
@@ -78,7 +80,7 @@ void TEVantor::buildLayout()
 {
     auto* form = new AlignLayout(this);
 
-    ControlBar1 = named<ControlBar>("ControlBar1", this);
+    ControlBar1 = named<ControlBar>("ControlBar1", this, Growth::FitBands);
     ControlBar1->resize(width(), 30);
     form->addWidget(ControlBar1, Align::Top);
 
@@ -113,7 +115,7 @@ void TEVantor::buildLayout()
     RepPages->setMaxVisibleItems(8);
     RepPages->setAccessibleName(QStringLiteral("Repository page"));
     RepPages->resize(145, 21);
-    ControlBar1->addBand(RepPages, QPoint(206, 2));
+    ControlBar1->addBand(RepPages, QPoint(206, 2), Dockability::Dockable);
     RepPages->hide();
 
     Panel2 = panel("Panel2", this, QSize(393, height()));
@@ -127,7 +129,7 @@ void TEVantor::buildLayout()
     StatBar = named<StatusPanels>("StatBar", QList<int>{70, 90, 100}, Panel3);
     StatBar->resize(width(), 19);
     layoutOf(Panel3).addWidget(StatBar, Align::Top);
-    ControlBar2 = named<ControlBar>("ControlBar2", Panel3);
+    ControlBar2 = named<ControlBar>("ControlBar2", Panel3, Growth::FollowParent);
     layoutOf(Panel3).addWidget(ControlBar2, Align::Client);
 
     Messageview = named<MemoEdit>("Messageview", nullptr);
@@ -135,7 +137,7 @@ void TEVantor::buildLayout()
     Messageview->setToolTip(QStringLiteral("Message view"));
     Messageview->setAccessibleName(QStringLiteral("Message view"));
     Messageview->resize(414, 100);
-    ControlBar2->addBand(Messageview, QPoint(11, 2));
+    ControlBar2->addBand(Messageview, QPoint(11, 2), Dockability::Dockable);
     Messageview->hide();
 
     Memo1 = named<MemoEdit>("Memo1", Panel1);
@@ -170,6 +172,22 @@ void TEVantor::buildFileBrowser()
     DriveComboBox1->setDirList(DirectoryListBox1);
     DirectoryListBox1->setFileList(FBox1);
     DirectoryListBox1->setDirectory(QDir::currentPath());
+}
+
+// The page chooser and the message view tear off into floating windows
+// titled with their text, which follows whenever the whole text is set.
+void TEVantor::makePanesDockable()
+{
+    pagesPane_ = new DockablePane(RepPages, this);
+    messagesPane_ = new DockablePane(Messageview, this);
+    messagesPane_->setTitle(Messageview->toPlainText());
+    connect(RepPages, &QComboBox::currentTextChanged, pagesPane_, &DockablePane::setTitle);
+    connect(Messageview, &MemoEdit::textReplaced, messagesPane_,
+            [this] { messagesPane_->setTitle(Messageview->toPlainText()); });
+    // A pane torn off is titled with its text as it stands then.
+    connect(pagesPane_, &DockablePane::floated, this, [this] { pagesPane_->setTitle(RepPages->currentText()); });
+    connect(messagesPane_, &DockablePane::floated, this,
+            [this] { messagesPane_->setTitle(Messageview->toPlainText()); });
 }
 
 void TEVantor::connectControls()

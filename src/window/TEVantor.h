@@ -24,6 +24,7 @@ namespace evantor {
 
 class ControlBar;
 class DirectoryListBox;
+class DockablePane;
 class DriveComboBox;
 class DropDownButton;
 class FileListBox;
@@ -99,6 +100,7 @@ private:
     void createCommands();
     void buildFileMenu();
     void connectControls();
+    void makePanesDockable();
 
     void FormCreate();
     void OpenRepExecute();
@@ -127,6 +129,8 @@ private:
     ErrorBox errorBox_;
     std::unique_ptr<RepositoryState> repository_; // over the editors' texts, once they exist
     std::vector<int> addedRows_; // file list rows of the files Add was given
+    DockablePane* pagesPane_ = nullptr;
+    DockablePane* messagesPane_ = nullptr;
 };
 
 } // namespace evantor

@@ -3,6 +3,7 @@
 #include "window/TEVantor.h"
 
 #include "platform/ControlBar.h"
+#include "platform/DockablePane.h"
 #include "platform/FileListBox.h"
 #include "platform/MemoEdit.h"
 #include "platform/StatusPanels.h"
@@ -59,7 +60,7 @@ void TEVantor::AChoosePageExecute()
 {
     if (AChoosePage->isChecked())
         return;
-    ControlBar1->addBand(RepPages, QPoint(206, 2));
+    pagesPane_->dockInto(ControlBar1, QPoint(206, 2)); // its home, top 2 and left 206
     AChoosePage->setChecked(true);
     RepPages->show();
 }
@@ -68,7 +69,7 @@ void TEVantor::AMessageViewExecute()
 {
     if (AMessageView->isChecked())
         return;
-    ControlBar2->addBand(Messageview, Messageview->pos());
+    messagesPane_->dockInto(ControlBar2, QPoint(11, 2)); // as a band at its own size
     AMessageView->setChecked(true);
     Messageview->show();
 }

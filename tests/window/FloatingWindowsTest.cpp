@@ -1,0 +1,123 @@
+// The page chooser and the message view torn off, closed and brought back
+// through the "&Floating windows" submenu, opened as a user opens it.
+
+#include "WindowFixture.h"
+
+#include "platform/ControlBar.h"
+#include "platform/DockablePane.h"
+
+#include <QMenu>
+#include <QTimer>
+
+#include <functional>
+
+namespace evantor::testing {
+namespace {
+
+class FloatingWindows : public WindowFixture {
+protected:
+    // Opens File, then its submenu with the keyboard, lets look() see the
+    // submenu and chooses the entry at `choose` (or none with -1).
+    void throughSubmenu(const std::function<void()>& look, int choose = -1)
+    {
+        QMenu* file = window->File1;
+        QMenu* sub = window->Etellerandet1;
+        QTimer::singleShot(0, file, [=] {
+            EXPECT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }));
+            file->setActiveAction(sub->menuAction());
+            QTest::keyClick(file, Qt::Key_Right);
+            QTimer::singleShot(0, sub, [=] {
+                EXPECT_TRUE(QTest::qWaitFor([sub] { return sub->isVisible(); }));
+                look();
+                sub->close();
+                file->close();
+            });
+        });
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::AltModifier);
+        if (choose >= 0)
+            sub->actions().at(choose)->trigger();
+    }
+
+    DockablePane* pane(QWidget* w) const { return DockablePane::of(w); }
+};
+
+TEST_F(FloatingWindows, AClosedChooserComesBackHomeThroughTheSubmenu)
+{
+    openWithKeys(repository());
+    pane(window->RepPages)->floatAt(window->mapToGlobal(QPoint(300, 300)));
+    ASSERT_TRUE(pane(window->RepPages)->isFloating());
+    pane(window->RepPages)->floatingWindow()->close();
+    EXPECT_FALSE(window->RepPages->isVisible());
+
+    bool checked = true;
+    throughSubmenu([&] { checked = window->MChosepage1->isChecked(); }, 0);
+    EXPECT_FALSE(checked);
+    EXPECT_TRUE(window->RepPages->isVisible());
+    EXPECT_FALSE(pane(window->RepPages)->isFloating());
+    EXPECT_EQ(window->RepPages->mapTo(window->ControlBar1, QPoint(0, 0)), QPoint(206, 2));
+}
+
+TEST_F(FloatingWindows, AVisibleChooserStaysWhereItIsEvenFloating)
+{
+    openWithKeys(repository());
+    pane(window->RepPages)->floatAt(window->mapToGlobal(QPoint(300, 300)));
+    bool checked = false;
+    throughSubmenu([&] { checked = window->MChosepage1->isChecked(); }, 0);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(pane(window->RepPages)->isFloating());
+    EXPECT_TRUE(window->RepPages->isVisible());
+}
+
+TEST_F(FloatingWindows, MessageViewEntryIsGreyedUntilTheFirstAddThenChecked)
+{
+    openWithKeys(repository());
+    bool enabled = true;
+    throughSubmenu([&] { enabled = window->MMessageview1->isEnabled(); });
+    EXPECT_FALSE(enabled);
+
+    QTest::keyClicks(window->RepPages->lineEdit(), QStringLiteral("Forms"));
+    showWorkFolder();
+    clickFile(0);
+    QTest::keyClick(window->Memo1, Qt::Key_A, Qt::ControlModifier);
+    bool checked = false;
+    throughSubmenu([&] {
+        enabled = window->MMessageview1->isEnabled();
+        checked = window->MMessageview1->isChecked();
+    });
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(FloatingWindows, ASecondOpenShowsTheClosedChooserInItsFloatingWindow)
+{
+    openWithKeys(repository());
+    pane(window->RepPages)->floatAt(window->mapToGlobal(QPoint(300, 300)));
+    pane(window->RepPages)->floatingWindow()->close();
+    openWithKeys(repository(), QStringLiteral("second.dro"));
+    EXPECT_TRUE(window->RepPages->isVisible());
+    ASSERT_TRUE(pane(window->RepPages)->isFloating());
+    EXPECT_TRUE(pane(window->RepPages)->floatingWindow()->isVisible());
+}
+
+TEST_F(FloatingWindows, AFloatingMessageViewsTitleEmptiesAtTheNextAdd)
+{
+    openWithKeys(repository());
+    QTest::keyClicks(window->RepPages->lineEdit(), QStringLiteral("Forms"));
+    showWorkFolder();
+    clickFile(0);
+    QTest::keyClick(window->Memo1, Qt::Key_A, Qt::ControlModifier);
+    pane(window->Messageview)->floatAt(window->mapToGlobal(QPoint(100, 400)));
+    QWidget* floating = pane(window->Messageview)->floatingWindow();
+    ASSERT_NE(floating, nullptr);
+    EXPECT_TRUE(floating->windowTitle().startsWith(QStringLiteral("Remember to write a name"))) << floating->windowTitle().toStdString();
+    // Shortcuts work from the floating window too.
+    floating->activateWindow();
+    window->Messageview->setFocus();
+    QTest::keyClick(window->Messageview, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.confirmations.size(), 2);
+    EXPECT_EQ(floating->windowTitle(), QString());
+    EXPECT_EQ(window->Messageview->lines().LineCount(), 2);
+}
+
+} // namespace
+} // namespace evantor::testing
