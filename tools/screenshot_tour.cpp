@@ -1,9 +1,11 @@
 // screenshot_tour OUTDIR: shows the main window on the current display, opens
-// a sample repository, picks two units, runs Add and saves what a user sees
-// at each step as OUTDIR/NN-name.png. Run it under Xvfb (scripts/screenshots.sh).
+// a sample repository, picks two units, runs Add, tears the message view off
+// and saves what a user sees at each step as OUTDIR/NN-name.png. Run it under Xvfb (scripts/screenshots.sh).
 
 #include "ScriptedDialogs.h"
 
+#include "platform/ControlBar.h"
+#include "platform/ControlBarBand.h"
 #include "platform/DirectoryListBox.h"
 #include "platform/FileListBox.h"
 #include "platform/MemoEdit.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,5 +85,19 @@ int main(int argc, char** argv)
                       files->visualItemRect(files->item(3)).center());
     QTest::keyClick(window.Memo1, Qt::Key_A, Qt::ControlModifier);
     shoot(out, "03-after-add");
+
+    // Tear the message view off by dragging its grip well below the bar.
+    evantor::ControlBarBand* grip = window.ControlBar2->gripOf(window.Messageview);
+    if (grip) {
+        const QPoint start = grip->rect().center();
+        QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
+        for (int dy = 20; dy <= 260; dy += 20) {
+            QMouseEvent move(QEvent::MouseMove, start + QPoint(60, dy), grip->mapToGlobal(start + QPoint(60, dy)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grip, &move);
+        }
+        QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 260));
+    }
+    shoot(out, "04-floating-message-view");
     return 0;
 }
