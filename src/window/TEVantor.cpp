@@ -125,7 +125,9 @@ void TEVantor::buildLayout()
     Panel1 = panel("Panel1", this, size());
     form->addWidget(Panel1, Align::Client);
 
-    Panel3 = panel("Panel3", Panel1, QSize(width(), 112));
+    // 112 pixels would cut the docked message view's last 9 off: the panel
+    // holds the status bar and the view's whole band.
+    Panel3 = panel("Panel3", Panel1, QSize(width(), 19 + ControlBar::kRowTop + 100 + ControlBar::kRowTop));
     StatBar = named<StatusPanels>("StatBar", QList<int>{70, 90, 100}, Panel3);
     StatBar->resize(width(), 19);
     layoutOf(Panel3).addWidget(StatBar, Align::Top);
