@@ -239,8 +239,20 @@ void BM_SaveVsEncodeAndSaveFile(benchmark::State& state)
     std::vector<double> subject, floor;
     for (auto _ : state) {
         floor.push_back(seconds([&] {
+            // Encode row by row between the document's block separators,
+            // the plainest way to get the same bytes.
             std::string bytes;
-            evantor::CodePage::ansi().fromUnicode(w.window.Memo1->document()->toRawText(), bytes);
+            const QString text = w.window.Memo1->document()->toRawText();
+            QStringView rest(text);
+            for (;;) {
+                const qsizetype at = rest.indexOf(QChar::ParagraphSeparator);
+                if (evantor::CodePage::ansi().fromUnicode(at < 0 ? rest : rest.first(at), bytes))
+                    std::abort();
+                if (at < 0)
+                    break;
+                bytes += "\r\n";
+                rest = rest.sliced(at + 1);
+            }
             QSaveFile out(plain);
             out.open(QIODevice::WriteOnly);
             out.write(bytes.data(), qint64(bytes.size()));
