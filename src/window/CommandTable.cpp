@@ -33,15 +33,15 @@ void TEVantor::createCommands()
 {
     ActionList1 = new QObject(this);
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
-    for (const CommandSpec& spec : commandTable()) {
-        auto* action = new QAction(ImagList.icon(spec.image), QLatin1String(spec.caption), ActionList1);
-        action->setObjectName(QLatin1String(spec.name));
-        if (spec.shortcut != QKeyCombination())
-            action->setShortcut(QKeySequence(spec.shortcut));
+    for (const CommandSpec& entry : commandTable()) {
+        auto* action = new QAction(ImagList.icon(entry.image), QLatin1String(entry.caption), ActionList1);
+        action->setObjectName(QLatin1String(entry.name));
+        if (entry.shortcut != QKeyCombination())
+            action->setShortcut(QKeySequence(entry.shortcut));
         // Also while a floating pane's window has the focus.
         action->setShortcutContext(Qt::ApplicationShortcut);
-        action->setEnabled(spec.start == CommandState::Enabled);
-        const auto handler = spec.handler;
+        action->setEnabled(entry.start == CommandState::Enabled);
+        const auto handler = entry.handler;
         connect(action, &QAction::triggered, this, [this, action, handler] {
             // Qt flips a check mark before the handler runs; the handlers
             // decide on the mark as it was and set it themselves.
@@ -50,7 +50,7 @@ void TEVantor::createCommands()
             errorBox_.guard([this, handler] { (this->*handler)(); });
         });
         addAction(action); // the window's shortcuts
-        this->*spec.member = action;
+        this->*entry.member = action;
     }
     AChoosePage->setCheckable(true);
     AMessageView->setCheckable(true);

@@ -204,8 +204,8 @@ void TEVantor::connectControls()
     connect(FBox1, &FileListBox::failure, this, showFailure);
 
     QList<QAction*> commands;
-    for (const CommandSpec& spec : commandTable())
-        commands.append(this->*spec.member);
+    for (const CommandSpec& entry : commandTable())
+        commands.append(this->*entry.member);
     new CommandShortcutFilter(this, commands);
 }
 
