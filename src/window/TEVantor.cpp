@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QToolButton>
 
 namespace evantor {
@@ -130,6 +131,8 @@ void TEVantor::buildLayout()
     Panel3 = panel("Panel3", Panel1, QSize(width(), 19 + ControlBar::kRowTop + 100 + ControlBar::kRowTop));
     StatBar = named<StatusPanels>("StatBar", QList<int>{70, 90, 100}, Panel3);
     StatBar->resize(width(), 19);
+    StatBar->panel(0)->setAccessibleName(QStringLiteral("Caret position"));
+    StatBar->panel(1)->setAccessibleName(QStringLiteral("Modified indicator"));
     layoutOf(Panel3).addWidget(StatBar, Align::Top);
     ControlBar2 = named<ControlBar>("ControlBar2", Panel3, Growth::FollowParent);
     layoutOf(Panel3).addWidget(ControlBar2, Align::Client);
