@@ -62,19 +62,7 @@ QStringList pathsDownTo(const QString& folder)
 
 QStringList subfoldersOf(const QString& folder)
 {
-    QStringList names;
-    QDirIterator entries(folder, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QFileInfo entry = entries.fileInfo();
-        if (entry.isDir() && !volumes::isHidden(entry))
-            names.append(entry.fileName());
-    }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int byLetters = QString::compare(a, b, Qt::CaseInsensitive);
-        return byLetters != 0 ? byLetters < 0 : a < b;
-    });
-    return names;
+    return volumes::visibleNames(folder, [](const QFileInfo& entry) { return entry.isDir(); });
 }
 
 // A QListWidget has no indentation of its own; a pixmap with room on its left

@@ -28,22 +28,11 @@ bool isUnitName(const QString& name)
 
 QStringList unitsIn(const QString& folder)
 {
-    QStringList names;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QFileInfo entry = entries.fileInfo();
-        // isFile() follows a link and is false for folders, fifos, sockets,
-        // devices and links to nowhere.
-        if (entry.isFile() && isUnitName(entry.fileName()) && !volumes::isHidden(entry))
-            names.append(entry.fileName());
-    }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int byLetters = QString::compare(a, b, Qt::CaseInsensitive);
-        // A Linux folder may hold "a.pas" and "A.pas": keep their order fixed.
-        return byLetters != 0 ? byLetters < 0 : a < b;
+    // isFile() follows a link and is false for folders, fifos, sockets,
+    // devices and links to nowhere.
+    return volumes::visibleNames(folder, [](const QFileInfo& entry) {
+        return entry.isFile() && isUnitName(entry.fileName());
     });
-    return names;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/VolumeList.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <algorithm>
@@ -246,6 +247,24 @@ bool isHidden(const QFileInfo& entry)
 QString cleanAbsolute(const QString& path)
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+QStringList visibleNames(const QString& folder, const std::function<bool(const QFileInfo&)>& keep)
+{
+    QStringList names;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo entry = entries.fileInfo();
+        if (keep(entry) && !isHidden(entry))
+            names.append(entry.fileName());
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int byLetters = QString::compare(a, b, Qt::CaseInsensitive);
+        // A Linux folder may hold "a.pas" and "A.pas": keep their order fixed.
+        return byLetters != 0 ? byLetters < 0 : a < b;
+    });
+    return names;
 }
 
 } // namespace evantor::volumes

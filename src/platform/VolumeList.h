@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QList>
@@ -58,6 +60,11 @@ QString folderReadError(const QString& path);
 // Entries a user does not see in the lists: dot names and the hidden
 // attribute, and on Windows also the system attribute.
 bool isHidden(const QFileInfo& entry);
+
+// The names of the folder's entries that are not hidden and that keep()
+// accepts, sorted as the lists show them: letter case ignored, and names that
+// differ only in case in a fixed order.
+QStringList visibleNames(const QString& folder, const std::function<bool(const QFileInfo&)>& keep);
 
 // The clean absolute form of path: forward slashes, no "." or "..", relative
 // paths taken from the current folder.
