@@ -1,20 +1,28 @@
 #include "platform/MenuEntry.h"
 
+#include "platform/MenuEntryAccessible.h"
+
 namespace evantor {
 
 MenuEntry::MenuEntry(QAction* command, QObject* parent, const QString& ownCaption)
     : QAction(parent), command_(command), ownCaption_(ownCaption)
 {
+    MenuEntryAccessible::install();
     follow();
     connect(command, &QAction::changed, this, &MenuEntry::follow);
     connect(this, &QAction::triggered, command, [command] { command->trigger(); });
+}
+
+QString MenuEntry::caption() const
+{
+    return ownCaption_.isEmpty() && command_ ? command_->text() : ownCaption_;
 }
 
 void MenuEntry::follow()
 {
     if (!command_)
         return;
-    QString caption = ownCaption_.isEmpty() ? command_->text() : ownCaption_;
+    QString caption = this->caption();
     if (!command_->shortcut().isEmpty())
         caption += QLatin1Char('\t') + command_->shortcut().toString(QKeySequence::NativeText);
     setText(caption);

@@ -16,6 +16,8 @@ public:
     MenuEntry(QAction* command, QObject* parent, const QString& ownCaption = QString());
 
     QAction* command() const { return command_; }
+    // What the entry is called, without the shortcut text shown beside it.
+    QString caption() const;
 
 private:
     void follow();

@@ -8,7 +8,10 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
+
+#include <vector>
 
 namespace evantor::testing {
 namespace {
@@ -62,6 +65,62 @@ TEST_F(Accessibility, CommandsReadTheirNamesAndWhetherTheyAreUsable)
     EXPECT_TRUE(add->state().disabled);
     openWithKeys(repository());
     EXPECT_FALSE(add->state().disabled);
+}
+
+struct MenuItemReading {
+    QString name;
+    QString accelerator;
+    bool disabled;
+    bool operator==(const MenuItemReading&) const = default;
+};
+
+void PrintTo(const MenuItemReading& item, std::ostream* os)
+{
+    *os << '{' << item.name.toStdString() << ", " << item.accelerator.toStdString() << ", "
+        << (item.disabled ? "disabled" : "enabled") << '}';
+}
+
+// The File menu as a screen reader walks it while it is down.
+std::vector<MenuItemReading> readFileMenu(TEVantor& window)
+{
+    std::vector<MenuItemReading> items;
+    QTimer::singleShot(0, window.File1, [&] {
+        if (QTest::qWaitFor([&] { return window.File1->isVisible(); })) {
+            QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(window.File1);
+            for (int i = 0; menu && i < menu->childCount(); ++i) {
+                QAccessibleInterface* item = menu->child(i);
+                items.push_back({item->text(QAccessible::Name), item->text(QAccessible::Accelerator),
+                                 bool(item->state().disabled)});
+                EXPECT_EQ(item->parent(), menu);
+            }
+        }
+        window.File1->close();
+    });
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+    return items;
+}
+
+TEST_F(Accessibility, MenuEntriesReadTheirCaptionsShortcutsAndWhetherTheyAreUsable)
+{
+    const std::vector<MenuItemReading> atStart{{QStringLiteral("Open Registry"), QStringLiteral("Ctrl+O"), false},
+                                               {QStringLiteral("Save Registry"), QStringLiteral("Ctrl+S"), true},
+                                               {QStringLiteral("Floating windows"), QStringLiteral("Alt+F"), false},
+                                               {QString(), QString(), true}, // Qt reads separators so
+                                               {QStringLiteral("Exit"), QStringLiteral("Ctrl+F4"), false}};
+    EXPECT_EQ(readFileMenu(*window), atStart);
+
+    openWithKeys(repository());
+    std::vector<MenuItemReading> opened = atStart;
+    opened[1].disabled = false;
+    EXPECT_EQ(readFileMenu(*window), opened);
+
+    // A reader's "press" runs the command.
+    QAccessibleInterface* exit = QAccessible::queryAccessibleInterface(window->Exit1);
+    ASSERT_NE(exit, nullptr);
+    ASSERT_NE(exit->actionInterface(), nullptr);
+    EXPECT_EQ(exit->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
 }
 
 } // namespace
