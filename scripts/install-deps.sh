@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and fuzzing need,
-# when any of them is missing. Uses sudo unless already root.
+# when any of them is missing, and any further packages named as arguments.
+# Uses sudo unless already root.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   strace util-linux
+  "$@"
 )
 
 missing=()

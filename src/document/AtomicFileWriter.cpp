@@ -45,9 +45,22 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) : file_(resolveLinks(pat
     const QString message = QStringLiteral("Cannot create file %1").arg(path);
     if (target.isDir() || isReadOnly(target))
         throw RepositoryError(message);
+#ifdef _WIN32
+    if (target.exists()) {
+        // Fails while any other program has the file open, as a create would.
+        const HANDLE hold = CreateFileW(reinterpret_cast<const wchar_t*>(file_.fileName().utf16()),
+                                        GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                        nullptr);
+        if (hold == INVALID_HANDLE_VALUE)
+            throw RepositoryError(message);
+        hold_ = hold;
+    }
+#endif
     file_.setDirectWriteFallback(false);
-    if (!file_.open(QIODevice::WriteOnly))
+    if (!file_.open(QIODevice::WriteOnly)) {
+        release();
         throw RepositoryError(message);
+    }
 #ifndef _WIN32
     struct stat st {};
     if (::stat(QFile::encodeName(file_.fileName()).constData(), &st) == 0) {
@@ -61,11 +74,22 @@ AtomicFileWriter::~AtomicFileWriter()
 {
     if (!committed_ && file_.isOpen())
         file_.cancelWriting();
+    release();
+}
+
+void AtomicFileWriter::release()
+{
+#ifdef _WIN32
+    if (hold_)
+        CloseHandle(static_cast<HANDLE>(hold_));
+    hold_ = nullptr;
+#endif
 }
 
 void AtomicFileWriter::fail()
 {
     file_.cancelWriting();
+    release();
     throw RepositoryError(QStringLiteral("Stream write error"));
 }
 
@@ -99,6 +123,8 @@ void AtomicFileWriter::commit()
     // commit() does not report a failing final flush: flush first, on our own.
     if (!file_.flush() || file_.error() != QFileDevice::NoError || !syncToDisk())
         fail();
+    // The file cannot take the target's place while the target is held open.
+    release();
     // A failed commit has already removed the new file.
     committed_ = true;
     if (!file_.commit())

@@ -14,6 +14,8 @@ namespace evantor {
 // A symbolic link is written through to its target and stays a link; the new
 // file keeps the old one's permission bits and, where allowed, its owner. A
 // target without any write permission is never replaced, not even for root.
+// On Windows the target is held for this program alone while the new bytes
+// are written, so a file that another program has open is not replaced.
 //
 // Throws RepositoryError: "Cannot create file %s" when the file cannot be
 // written, "Stream write error" when writing or committing fails.
@@ -30,8 +32,12 @@ public:
 private:
     [[noreturn]] void fail();
     bool syncToDisk();
+    void release();
 
     QSaveFile file_;
+#ifdef _WIN32
+    void* hold_ = nullptr; // the target's handle, opened with no sharing
+#endif
     bool committed_ = false;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -38,32 +39,6 @@ inline Bits bits(const char* p)
 #endif
 }
 
-inline int lowestBit(std::uint32_t mask)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctz(mask);
-#else
-    int k = 0;
-    while (!(mask & 1u)) {
-        mask >>= 1;
-        ++k;
-    }
-    return k;
-#endif
-}
-
-inline int bitCount(std::uint32_t mask)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_popcount(mask);
-#else
-    int n = 0;
-    for (; mask; mask &= mask - 1)
-        ++n;
-    return n;
-#endif
-}
-
 // Calls f(i) for every LF at index i of text whose byte before is a CR: the
 // second byte of every CR LF pair, from the start.
 template <class F>
@@ -78,7 +53,7 @@ void forEachCrLf(std::string_view text, F&& f)
             continue;
         const std::uint32_t crBefore = ((b.cr << 1) & 0xFFFFu) | std::uint32_t(i > 0 && p[i - 1] == '\r');
         for (std::uint32_t pairs = b.lf & crBefore; pairs; pairs &= pairs - 1)
-            f(i + std::size_t(lowestBit(pairs)));
+            f(i + std::size_t(std::countr_zero(pairs)));
     }
     for (; i < n; ++i) {
         if (p[i] == '\n' && i > 0 && p[i - 1] == '\r')
@@ -108,7 +83,7 @@ void forEachLoneBreak(std::string_view bytes, F&& f)
         const std::uint32_t lfAfter = (b.lf >> 1) | (i + kBlock < n && p[i + kBlock] == '\n' ? 0x8000u : 0u);
         const std::uint32_t crBefore = ((b.cr << 1) & 0xFFFFu) | std::uint32_t(i > 0 && p[i - 1] == '\r');
         for (std::uint32_t lone = (b.cr & ~lfAfter) | (b.lf & ~crBefore); lone; lone &= lone - 1)
-            f(i + std::size_t(lowestBit(lone)));
+            f(i + std::size_t(std::countr_zero(lone)));
     }
     for (; i < n; ++i) {
         if ((p[i] == '\r' && !(i + 1 < n && p[i + 1] == '\n')) || (p[i] == '\n' && !(i > 0 && p[i - 1] == '\r')))

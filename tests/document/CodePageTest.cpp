@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace evantor {
 namespace {
 
@@ -39,6 +43,43 @@ TEST(CodePage, FoldsTheLettersOfTheCodePage)
     EXPECT_FALSE(cp1252.equalIgnoringCase("ab", "ab "));
     EXPECT_FALSE(cp1252.isMultiByte());
 }
+
+#ifdef _WIN32
+// Whatever code page the system is set to; the Windows test run repeats this
+// under a Cyrillic and a Japanese locale.
+TEST(CodePage, TakesTheSystemsCodePage)
+{
+    const CodePage& ansi = CodePage::ansi();
+    EXPECT_EQ(ansi.id(), GetACP());
+    std::string out;
+    switch (ansi.id()) {
+    case 1251:
+        EXPECT_EQ(ansi.toUnicode("\xc0\xff"), QStringLiteral(u"\u0410\u044f"));
+        EXPECT_TRUE(ansi.equalIgnoringCase("[\xc0\xc1 Pages]", "[\xe0\xe1 pages]"));
+        EXPECT_EQ(ansi.fromUnicode(QStringLiteral(u"\u0410\u00e9"), out), 1);
+        break;
+    case 932:
+        EXPECT_TRUE(ansi.isMultiByte());
+        EXPECT_TRUE(ansi.isLeadByte(0x93));
+        EXPECT_FALSE(ansi.isLeadByte('A'));
+        EXPECT_EQ(ansi.toUnicode("\x93\xfa\x96\x7b"), QStringLiteral(u"\u65e5\u672c"));
+        EXPECT_EQ(ansi.encode(QStringLiteral(u"[\u65e5\u672c]")), "[\x93\xfa\x96\x7b]");
+        EXPECT_EQ(ansi.fromUnicode(QStringLiteral(u"ab\u0101"), out), 2);
+        EXPECT_TRUE(ansi.equalIgnoringCase("[Repository \x93\xfa]", "[REPOSITORY \x93\xfa]"));
+        EXPECT_FALSE(ansi.equalIgnoringCase("\x93\xfa", "\x93\xfb"));
+        break;
+    default:
+        break;
+    }
+    EXPECT_EQ(out, "");
+    if (!ansi.isMultiByte()) {
+        std::string bytes;
+        for (int b = 1; b < 256; ++b)
+            bytes += char(b);
+        EXPECT_EQ(ansi.encode(ansi.toUnicode(bytes)), bytes);
+    }
+}
+#endif
 
 } // namespace
 } // namespace evantor

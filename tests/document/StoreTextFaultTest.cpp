@@ -4,6 +4,7 @@
 // full or read-only file system in a namespace of our own, and system calls
 // failed or killed by strace.
 
+#include "FailureOf.h"
 #include "TempDir.h"
 
 #include "document/ByteRowStorage.h"
@@ -40,17 +41,6 @@ std::string bigText(std::size_t bytes)
     for (int i = 0; text.size() < bytes; ++i)
         text += "[C:\\Work\\Unit" + std::to_string(i) + ".pas]\r\nType=FormTemplate\r\n\r\n";
     return text;
-}
-
-// The message of the RepositoryError that f throws, or a note that none came.
-QString failureOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const RepositoryError& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
 }
 
 // Runs f in a child process and returns its exit code.

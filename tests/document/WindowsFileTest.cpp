@@ -1,0 +1,122 @@
+// How loading and saving share the file with other programs on Windows, and
+// that paths with drive letters and backslashes work as the file browser
+// gives them.
+
+#include "FailureOf.h"
+#include "TempDir.h"
+
+#include "document/ByteRowStorage.h"
+#include "document/LineBuffer.h"
+#include "document/RepositoryError.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <windows.h>
+
+namespace evantor::testing {
+namespace {
+
+// Another program's handle on a file, with its own access and sharing.
+class OtherProgram {
+public:
+    OtherProgram(const QString& path, DWORD access, DWORD share)
+        : handle_(CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), access, share, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    ~OtherProgram()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+    bool holds() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+class WindowsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The browser's form of a path: drive letter and backslashes.
+        target = QDir::toNativeSeparators(dir.write(QStringLiteral("templates.dro"), kOld));
+        ASSERT_EQ(target.mid(1, 2), QStringLiteral(":\\"));
+        buffer.LoadText(target);
+        buffer.AppendLine("[C:\\Work\\About.pas]");
+        before = dir.entries();
+    }
+
+    void expectUntouched()
+    {
+        EXPECT_TRUE(TempDir::read(target) == kOld) << "the file changed";
+        EXPECT_EQ(dir.entries(), before);
+        EXPECT_TRUE(buffer.IsModified());
+    }
+
+    static constexpr std::string_view kOld = "[Repository Pages]\r\nForms=\r\n";
+    TempDir dir;
+    ByteRowStorage storage;
+    LineBuffer buffer{storage};
+    QString target;
+    QStringList before;
+};
+
+TEST_F(WindowsFile, BackslashPathsLoadAndStore)
+{
+    buffer.StoreText(target);
+    EXPECT_EQ(TempDir::read(target), std::string(kOld) + "[C:\\Work\\About.pas]");
+    EXPECT_FALSE(buffer.IsModified());
+    EXPECT_EQ(dir.entries(), before);
+}
+
+TEST_F(WindowsFile, OthersMayReadWhileLoadingButNotWrite)
+{
+    {
+        const OtherProgram reader(target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(reader.holds());
+        ByteRowStorage otherStorage;
+        LineBuffer other(otherStorage);
+        other.LoadText(target);
+        EXPECT_EQ(other.LineAt(0), "[Repository Pages]");
+    }
+    const OtherProgram writer(target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(writer.holds());
+    EXPECT_EQ(failureOf([&] { buffer.LoadText(target); }),
+              QStringLiteral("Cannot open file %1").arg(target));
+    EXPECT_EQ(buffer.LineAt(2), "[C:\\Work\\About.pas]") << "the text must stay as it was";
+}
+
+// Saving holds the file for this program alone: a file that another program
+// has open, even only to read it, is not replaced.
+TEST_F(WindowsFile, FileHeldByAnotherProgramIsNotReplaced)
+{
+    for (const DWORD share : {DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)}) {
+        SCOPED_TRACE(share);
+        const OtherProgram reader(target, GENERIC_READ, share);
+        ASSERT_TRUE(reader.holds());
+        EXPECT_EQ(failureOf([&] { buffer.StoreText(target); }),
+                  QStringLiteral("Cannot create file %1").arg(target));
+        expectUntouched();
+    }
+    buffer.StoreText(target);
+    EXPECT_FALSE(buffer.IsModified());
+}
+
+TEST_F(WindowsFile, ReadOnlyFileIsNotReplaced)
+{
+    const std::wstring native = target.toStdWString();
+    ASSERT_TRUE(SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(failureOf([&] { buffer.StoreText(target); }), QStringLiteral("Cannot create file %1").arg(target));
+    SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
+    expectUntouched();
+}
+
+} // namespace
+} // namespace evantor::testing
