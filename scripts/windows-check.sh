@@ -23,8 +23,10 @@ case $layers in
     evantor_layers=(-DEVANTOR_BUILD_PLATFORM=OFF) ;;
   platform)
     qt=$build/qt
+    # Debian's source leaves out the tablet header that the Windows plugin
+    # wants, hence no tablet events.
     qt_features=(-DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
-                 -DFEATURE_jpeg=OFF -DFEATURE_printsupport=OFF)
+                 -DFEATURE_jpeg=OFF -DFEATURE_printsupport=OFF -DFEATURE_tabletevent=OFF)
     evantor_layers=(-DEVANTOR_BUILD_WINDOW=OFF) ;;
   *)
     echo "usage: $0 [document|platform]" >&2
@@ -78,3 +80,10 @@ export WINEPREFIX=$build/wine WINEDEBUG=-all
 unset DISPLAY
 wineboot --init >/dev/null 2>&1 || true
 ctest --test-dir "$build/evantor-$layers" --output-on-failure --timeout 600
+
+# The code page is the system's: its tests again under a Cyrillic and a
+# Japanese locale, which Wine takes from the locale's name.
+for setting in ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
+  LC_ALL=${setting%:*} EVANTOR_EXPECTED_CODE_PAGE=${setting#*:} \
+    wine "$build/evantor-$layers/tests/document/document_tests.exe" --gtest_filter='CodePage.*' --gtest_brief=1
+done

@@ -39,11 +39,11 @@ public:
                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
         if (handle_ == INVALID_HANDLE_VALUE || GetFileType(handle_) != FILE_TYPE_DISK)
-            throw RepositoryError(cannotOpen(path));
+            refuse(path);
         BY_HANDLE_FILE_INFORMATION info{};
         if (!GetFileInformationByHandle(handle_, &info)
             || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            throw RepositoryError(cannotOpen(path));
+            refuse(path);
         size_ = (std::int64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
 #else
         // Non-blocking, so that a named pipe given as a file cannot hang the
@@ -51,20 +51,11 @@ public:
         fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         struct stat st {};
         if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
-            throw RepositoryError(cannotOpen(path));
+            refuse(path);
         size_ = st.st_size;
 #endif
     }
-    ~InputFile()
-    {
-#ifdef _WIN32
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-#else
-        if (fd_ >= 0)
-            ::close(fd_);
-#endif
-    }
+    ~InputFile() { close(); }
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
@@ -88,6 +79,27 @@ public:
     }
 
 private:
+    void close()
+    {
+#ifdef _WIN32
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+#else
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+#endif
+    }
+
+    // A constructor that throws runs no destructor: close here, or a folder
+    // given as a file stays open (and locked, on Windows).
+    [[noreturn]] void refuse(const QString& path)
+    {
+        close();
+        throw RepositoryError(cannotOpen(path));
+    }
+
 #ifdef _WIN32
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 #else

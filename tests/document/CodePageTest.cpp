@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -51,6 +53,10 @@ TEST(CodePage, TakesTheSystemsCodePage)
 {
     const CodePage& ansi = CodePage::ansi();
     EXPECT_EQ(ansi.id(), GetACP());
+    // Set by the test run that chose the system's locale.
+    if (const char* expected = std::getenv("EVANTOR_EXPECTED_CODE_PAGE")) {
+        EXPECT_EQ(ansi.id(), unsigned(std::atoi(expected)));
+    }
     std::string out;
     switch (ansi.id()) {
     case 1251:

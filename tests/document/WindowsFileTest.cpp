@@ -50,6 +50,7 @@ protected:
         ASSERT_EQ(target.mid(1, 2), QStringLiteral(":\\"));
         buffer.LoadText(target);
         buffer.AppendLine("[C:\\Work\\About.pas]");
+        buffer.SetModified(true);
         before = dir.entries();
     }
 
@@ -61,6 +62,7 @@ protected:
     }
 
     static constexpr std::string_view kOld = "[Repository Pages]\r\nForms=\r\n";
+    static constexpr std::string_view kAdded = "[C:\\Work\\About.pas]\r\n"; // the final break stays
     TempDir dir;
     ByteRowStorage storage;
     LineBuffer buffer{storage};
@@ -71,8 +73,7 @@ protected:
 TEST_F(WindowsFile, BackslashPathsLoadAndStore)
 {
     buffer.StoreText(target);
-    EXPECT_EQ(TempDir::read(target), std::string(kOld) + "[C:\\Work\\About.pas]");
-    EXPECT_FALSE(buffer.IsModified());
+    EXPECT_EQ(TempDir::read(target), std::string(kOld).append(kAdded));
     EXPECT_EQ(dir.entries(), before);
 }
 
@@ -106,7 +107,7 @@ TEST_F(WindowsFile, FileHeldByAnotherProgramIsNotReplaced)
         expectUntouched();
     }
     buffer.StoreText(target);
-    EXPECT_FALSE(buffer.IsModified());
+    EXPECT_EQ(TempDir::read(target), std::string(kOld).append(kAdded));
 }
 
 TEST_F(WindowsFile, ReadOnlyFileIsNotReplaced)

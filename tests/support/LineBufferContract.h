@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -180,8 +182,18 @@ TYPED_TEST_P(LineBufferContract, FailedLoadKeepsTheText)
     } catch (const RepositoryError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + missing);
     }
-    EXPECT_THROW(this->buffer_.LoadText(this->dir_.root()), RepositoryError); // a folder
-    const QString binary = this->dir_.write(QStringLiteral("nul.dro"), std::string("ab\0cd", 5));
+    // A folder, refused without keeping it open.
+#ifdef __linux__
+    const auto openFiles = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+    const auto openBefore = openFiles();
+#endif
+    for (int i = 0; i < 3; ++i)
+        EXPECT_THROW(this->buffer_.LoadText(this->dir_.root()), RepositoryError);
+#ifdef __linux__
+    EXPECT_EQ(openFiles(), openBefore);
+#endif
+    // Not "nul.dro": on Windows that names the null device.
+    const QString binary = this->dir_.write(QStringLiteral("binary.dro"), std::string("ab\0cd", 5));
     try {
         this->buffer_.LoadText(binary);
         FAIL() << "loaded a file with a NUL byte";
