@@ -23,7 +23,9 @@
 #include <ostream>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -89,9 +91,28 @@ void doubleClick(QListWidget& list, const QListWidgetItem* item)
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
 }
 
+// What the system says of a folder that is not there.
 QString missingFolderReason()
 {
+#ifdef _WIN32
+    QString reason = qt_error_string(ERROR_PATH_NOT_FOUND).trimmed();
+    if (reason.endsWith(u'.'))
+        reason.chop(1);
+    return reason;
+#else
     return QString::fromLocal8Bit(std::strerror(ENOENT));
+#endif
+}
+
+// The root of the volume that holds path, as the folder list names it.
+QString rootOf(const QString& path)
+{
+#ifdef _WIN32
+    return path.left(3); // "C:/"
+#else
+    (void)path;
+    return QStringLiteral("/");
+#endif
 }
 
 // The three controls linked as the window links them, on screen.
@@ -243,11 +264,12 @@ TEST_F(FileBrowserTest, ShowsTheWayDownThenVisibleSubfoldersIgnoringCase)
     makeFile(folder + QStringLiteral("/Unit.pas"));
     dirs.setDirectory(folder);
 
-    QStringList expectedTexts{QDir::toNativeSeparators(QStringLiteral("/"))};
-    QStringList expectedPaths{QStringLiteral("/")};
-    for (const QString& name : folder.split(u'/', Qt::SkipEmptyParts)) {
+    const QString root = rootOf(folder);
+    QStringList expectedTexts{QDir::toNativeSeparators(root)};
+    QStringList expectedPaths{root};
+    for (const QString& name : folder.mid(root.size()).split(u'/', Qt::SkipEmptyParts)) {
         expectedTexts.append(name);
-        expectedPaths.append((expectedPaths.size() == 1 ? QString() : expectedPaths.last()) + u'/' + name);
+        expectedPaths.append((expectedPaths.size() == 1 ? root : expectedPaths.last() + u'/') + name);
     }
     const qsizetype current = expectedTexts.size() - 1;
     for (const char* name : {"Alpha", "beta", "Gamma"}) {
@@ -306,7 +328,7 @@ TEST_F(FileBrowserTest, OpensTheRootAndIgnoresOpeningTheCurrentFolder)
         QString expected;
     };
     const std::vector<Case> cases = {
-        {"root", QStringLiteral("/"), QStringLiteral("/")},
+        {"root", rootOf(folder), rootOf(folder)},
         {"current", folder, folder},
     };
     for (const Case& c : cases) {
@@ -410,7 +432,7 @@ TEST(DriveComboBox, StartsOnTheVolumeHoldingTheCurrentFolder)
 {
     const QString cwd = QDir::currentPath();
     const QString parent = QFileInfo(cwd).path();
-    const QString root = QDir::rootPath();
+    const QString root = rootOf(cwd);
     ASSERT_GE(QFileInfo(cwd).fileName().size(), 2) << "run the tests in a folder below the root";
     // A leading part of the name, not a whole folder: it does not hold cwd.
     const QString clipped = cwd.chopped(1);
