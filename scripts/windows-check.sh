@@ -8,7 +8,7 @@
 # Debian has no Qt for mingw, so the first run builds one from Debian's own
 # qt6-base source, fetched with apt (which checks its signature): a static
 # QtCore for the document layer, with QtGui, QtWidgets and QtTest for the
-# platform layer. On two cores that takes about 20 minutes for QtCore alone
+# platform layer. On two cores that takes about 8 minutes for QtCore alone
 # and about an hour for all of it; later runs reuse it from build-windows/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
