@@ -1,6 +1,7 @@
 #include "RepositoryState.h"
 
 #include "CodePage.h"
+#include "EditTransaction.h"
 #include "EntryBlock.h"
 #include "LineBuffer.h"
 #include "RepositoryHost.h"
@@ -120,19 +121,9 @@ void RepositoryState::writeBlock(const std::string& path, const std::string& pag
 {
     const EntryBlock block(path, page);
     const std::int32_t first = blockRow();
-    for (int k = 0; k < EntryBlock::kRows; ++k) {
-        const std::int32_t row = first + k;
-        // Behind a text without a final line break InsertAt would stop after
-        // the first empty row; append the rest of the block whole instead.
-        if (row < text_.RowCount())
-            text_.InsertAt(row, block.rows()[std::size_t(k)]);
-        else
-            text_.AppendRow(block.rows()[std::size_t(k)]);
-        if (k == EntryBlock::kNameRow)
-            messages_.AppendLine(block.nameReminder(first));
-        if (k == EntryBlock::kAncestorRow)
-            messages_.AppendLine(block.ancestorReminder(first));
-    }
+    text_.InsertRows(first, block.rows());
+    messages_.AppendLine(block.nameReminder(first));
+    messages_.AppendLine(block.ancestorReminder(first));
     insertLine_ = first + EntryBlock::kRows;
 }
 
@@ -158,6 +149,8 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     if (host_.confirm(QStringLiteral("Add this/theese file(s) to your delphi repository"))
         != Answer::Yes)
         return;
+    // Every block of one Add is one step, undone together.
+    const EditTransaction edit(text_);
     messages_.ClearText();
     host_.showMessageView();
     host_.setCommandState(Command::AMessageView, CommandState::Enabled);
