@@ -177,7 +177,9 @@ void TEVantor::buildFileBrowser()
     layoutOf(Panel2).addWidget(FBox1, Align::Right);
     DriveComboBox1->setDirList(DirectoryListBox1);
     DirectoryListBox1->setFileList(FBox1);
-    DirectoryListBox1->setDirectory(QDir::currentPath());
+    DriveComboBox1->setErrorBox(&errorBox_);
+    DirectoryListBox1->setErrorBox(&errorBox_);
+    errorBox_.guard([this] { DirectoryListBox1->setDirectory(QDir::currentPath()); });
 }
 
 // The page chooser and the message view tear off into floating windows
@@ -202,10 +204,6 @@ void TEVantor::connectControls()
     connect(Memo1, &MemoEdit::mouseDown, this,
             [this](QMouseEvent* e) { errorBox_.guard([this, e] { Memo1MouseDown(e); }); });
     connect(Memo1, &MemoEdit::keyDown, this, [this](QKeyEvent* e) { errorBox_.guard([this, e] { Memo1KeyDown(e); }); });
-    auto showFailure = [this](const QString& message) { errorBox_.show(message); };
-    connect(DriveComboBox1, &DriveComboBox::failure, this, showFailure);
-    connect(DirectoryListBox1, &DirectoryListBox::failure, this, showFailure);
-    connect(FBox1, &FileListBox::failure, this, showFailure);
 
     QList<QAction*> commands;
     for (const CommandSpec& entry : commandTable())
