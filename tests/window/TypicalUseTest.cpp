@@ -88,7 +88,7 @@ TEST_F(TypicalUse, AnsweringNoChangesNothing)
     QTest::keyClicks(window->RepPages->lineEdit(), QStringLiteral("Forms"));
     showWorkFolder();
     clickFile(1);
-    dialogs.confirmAnswers.push_back(Answer::No);
+    dialogs.confirmAnswers.push_back(BoxAnswer::No);
     const std::string before = window->Memo1->lines().Text();
     QTest::keyClick(window->Memo1, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(window->Memo1->lines().Text(), before);
