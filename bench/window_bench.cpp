@@ -349,6 +349,19 @@ Keys typeAt(QPlainTextEdit& editor, int row, int rounds)
     return keys;
 }
 
+// With EVANTOR_PERF_FIFO naming the control fifo of a `perf record -D -1
+// --control fifo:FIFO` around this program, the profile covers EVantor's
+// keys alone.
+void perfControl(const char* command)
+{
+    const QByteArray fifo = qgetenv("EVANTOR_PERF_FIFO");
+    if (fifo.isEmpty())
+        return;
+    QFile control(QString::fromLocal8Bit(fifo));
+    if (control.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        control.write(QByteArray(command) + '\n');
+}
+
 void BM_KeyPressAtTopMiddleEndVsBareEditor(benchmark::State& state)
 {
     Window w;
@@ -362,7 +375,9 @@ void BM_KeyPressAtTopMiddleEndVsBareEditor(benchmark::State& state)
     double worstOurs = 0;
     for (auto _ : state) {
         for (const auto& [place, row] : places) {
+            perfControl("enable");
             const Keys ours = typeAt(*w.window.Memo1, row, 2);
+            perfControl("disable");
             const Keys plain = typeAt(bare.editor, row, 2);
             const std::string p(place);
             state.counters[p + "_ms"] = median(ours.times) * 1e3;
@@ -427,19 +442,18 @@ void BM_SaveVsEncodeAndSaveFile(benchmark::State& state)
     report(state, subject, floor);
 }
 
-QString probe()
+QString probe(const char* name)
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/window_probe");
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
 }
 
 // From the start of the process to the line it prints; its exit is not
 // counted.
-double runProbe(const QStringList& args, QByteArray* output = nullptr)
+double runProbe(const char* name, const QStringList& args, QByteArray* output = nullptr)
 {
     QProcess process;
-    double s = 0;
-    s = seconds([&] {
-        process.start(probe(), args);
+    const double s = seconds([&] {
+        process.start(probe(name), args);
         while (!process.canReadLine() && process.waitForReadyRead(120000)) {
         }
     });
@@ -453,8 +467,8 @@ void BM_StartupToFirstPaintVsBareMainWindow(benchmark::State& state)
 {
     std::vector<double> subject, floor;
     for (auto _ : state) {
-        floor.push_back(runProbe({QStringLiteral("startup-bare")}));
-        subject.push_back(runProbe({QStringLiteral("startup-evantor")}));
+        floor.push_back(runProbe("bare_probe", {QStringLiteral("startup")}));
+        subject.push_back(runProbe("window_probe", {QStringLiteral("startup")}));
     }
     report(state, subject, floor);
 }
@@ -464,8 +478,8 @@ void BM_PeakMemoryVsBareEditor(benchmark::State& state)
     std::vector<double> ours, bare;
     for (auto _ : state) {
         QByteArray b, o;
-        runProbe({QStringLiteral("memory-bare"), files().million}, &b);
-        runProbe({QStringLiteral("memory-evantor"), files().million}, &o);
+        runProbe("bare_probe", {QStringLiteral("memory"), files().million}, &b);
+        runProbe("window_probe", {QStringLiteral("memory"), files().million}, &o);
         bare.push_back(b.trimmed().toDouble() / 1024);
         ours.push_back(o.trimmed().toDouble() / 1024);
     }

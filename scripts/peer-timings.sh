@@ -9,7 +9,7 @@
 # No peer can report its first paint from outside, so every program is
 # timed the same way: to its window shown and the work after it done.
 # EVantor's own program takes no file argument yet; its file is opened by
-# the benchmark probe (build/bench/window_probe show-evantor FILE), which
+# the benchmark probe (build/bench/window_probe show FILE), which
 # builds the same window and runs the same Open command before it shows.
 # Pass --evantor-takes-file once `evantor FILE` opens FILE itself.
 #
@@ -78,7 +78,7 @@ def command(program, file):
     if program == "EVantor":
         if file is None:
             return [evantor]
-        return [evantor, file] if takes_file else [probe, "show-evantor", file]
+        return [evantor, file] if takes_file else [probe, "show", file]
     if program == "FeatherPad":
         return ["featherpad"] + ([file] if file else [])
     return ["kate", "-n"] + ([file] if file else [])
