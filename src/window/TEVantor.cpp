@@ -1,5 +1,6 @@
 #include "TEVantor.h"
 
+#include "accessibility/Accessibility.h"
 #include "commands/ActionButton.h"
 #include "panels/AlignLayout.h"
 #include "commands/CommandShortcutFilter.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QToolButton>
 
@@ -52,8 +54,10 @@ AlignLayout& layoutOf(QWidget* w)
 TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), errorBox_(dialogs, this, std::move(applicationTitle))
 {
+    installAccessibility();
     setObjectName(QStringLiteral("EVantor"));
     setWindowTitle(QStringLiteral("Edit delphi repository"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("evantor"), QIcon(QStringLiteral(":/evantor/evantor.svg"))));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);

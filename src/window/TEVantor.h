@@ -81,6 +81,8 @@ public:
     OpenFileRequest OpenDialog;
 
     RepositoryState& repository() { return *repository_; }
+    // Opens path as Open does once the dialog is confirmed with that name.
+    void openFile(const QString& path);
 
     // One row of the command table.
     struct CommandSpec {

@@ -1,4 +1,5 @@
 #include "docking/DockablePane.h"
+#include "docking/PaneTitle.h"
 
 #include "docking/ControlBar.h"
 #include "docking/FloatingPaneWindow.h"
@@ -53,7 +54,7 @@ QWidget* DockablePane::floatingWindow() const
 
 void DockablePane::setTitle(const QString& title)
 {
-    title_ = title;
+    title_ = paneTitle(title);
     if (floating_)
         floating_->setWindowTitle(title);
 }

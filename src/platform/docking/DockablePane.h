@@ -51,6 +51,7 @@ public:
     void dockInto(ControlBar* bar, QPoint pos);
     void floatAt(QPoint globalPos);
 
+    // The floating window's title: paneTitle() of the text given.
     QString title() const { return title_; }
     void setTitle(const QString& title);
 
