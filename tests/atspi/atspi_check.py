@@ -11,6 +11,7 @@ an information box's place on the screen.
 usage: atspi_check.py EVANTOR_BINARY
 """
 
+import collections
 import os
 import shutil
 import subprocess
@@ -25,6 +26,7 @@ from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 failures = []
+Size = collections.namedtuple("Size", "width height")
 
 
 def check(condition, what):
@@ -188,13 +190,14 @@ def main():
         file_button = find(frame, "push button", "File")
         key("alt+f")
         menu = wait_for(lambda: next((c for c in children(file_button)
-                                      if c.getRoleName() == "menu" and "showing" in states(c)), None))
+                                      if c.getRoleName() == "popup menu" and "showing" in states(c)), None))
         if check(menu is not None, "Alt+F drops the File menu, found below the File button while down"):
             check(menu.name == "File", f"the popup menu is named 'File' ({menu.name!r})")
             items = [(c.getRoleName(), c.name) for c in children(menu)]
             check([n for r, n in items if r != "separator"] == ["Open Registry", "Save Registry", "Floating windows", "Exit"],
                   f"File menu entries: {items}")
-            check(all(c.getParent() == menu for c in children(menu)), "the entries belong to the menu")
+            check(all(c.parent is not None and (c.parent.getRoleName(), c.parent.name) == ("popup menu", "File")
+                      for c in children(menu)), "the entries belong to the menu")
         key("Escape")
         check(wait_for(lambda: menu is None or "showing" not in states(menu)), "Escape closes the menu")
 
@@ -205,23 +208,31 @@ def main():
         box = wait_for(lambda: next((w for w in children(app)
                                      if w.getRoleName() in ("alert", "dialog") and "showing" in states(w)), None))
         if check(box is not None, "Alt+A runs Add, which asks for a page in a box"):
-            screen = pyatspi.Registry.getDesktop(0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            # The frame the window manager drew around the box: its client
-            # area sits below the title bar.
-            ext = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            centre_x = ext.x + ext.width / 2
-            check(abs(centre_x - screen.width / 2) <= 2, f"the box is centred across: {ext} on {screen.width}")
+            root = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True).stdout
+            screen = Size(*(int(l.split(":")[1]) for l in root.splitlines() if l.strip().startswith(("Width", "Height"))))
+            # With the frame the window manager drew around it.
             wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Information$"],
                                  capture_output=True, text=True).stdout.split()
-            geometry = subprocess.run(["xwininfo", "-frame", "-id", wid[0]], capture_output=True, text=True).stdout \
-                if wid else ""
-            top = [int(l.split(":")[1]) for l in geometry.splitlines() if "Absolute upper-left Y" in l]
-            height = [int(l.split(":")[1]) for l in geometry.splitlines() if l.strip().startswith("Height")]
-            if top and height:
-                check(abs(top[0] + height[0] / 2 - screen.height / 2) <= 3,
-                      f"the box with its frame is centred up and down: top {top[0]} height {height[0]} "
-                      f"on {screen.height}")
+            extents = subprocess.run(["xprop", "-id", wid[0], "_NET_FRAME_EXTENTS"], capture_output=True,
+                                     text=True).stdout if wid else ""
+            if check("=" in extents, f"the box's frame is known: {extents.strip()}"):
+                left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+
+                def framed_centre():
+                    e = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    return (e.x - left + (e.width + left + right) / 2, e.y - top + (e.height + top + bottom) / 2)
+
+                def centred():
+                    x, y = framed_centre()
+                    return abs(x - screen.width / 2) <= 2 and abs(y - screen.height / 2) <= 2
+
+                wait_for(centred, timeout=5)
+                check(centred(), f"the box with its frame is centred on the screen: centre {framed_centre()} "
+                                 f"on {screen.width}x{screen.height}")
+            message = find(box, "label", "Please choose a repository page before importing!")
+            check(message is not None, "the box reads its message")
             key("Return")
+            check(wait_for(lambda: "showing" not in states(box)), "Return closes the box")
 
         # The window shows the application icon.
         wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Edit delphi repository$"],

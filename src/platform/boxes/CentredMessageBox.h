@@ -15,6 +15,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    static QMargins frameMargins(const QWidget& window);
 };
 
 } // namespace evantor
