@@ -5,6 +5,11 @@
 //   memory-evantor FILE / memory-bare FILE: opens FILE in the main window (or
 //     reads it into a bare editor of the same settings) and prints the peak
 //     resident size in kB.
+//   open-shown FILE: shows the main window, opens FILE through the Open
+//     command and waits until the window has painted it; prints the time
+//     from the command to the painted window in ms, the peak resident size
+//     in kB, and the error shown, if any. The measure of the editor's
+//     capacity (README, "Capacity").
 
 #include "ScriptedDialogs.h"
 
@@ -15,7 +20,11 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QAction>
+#include <QTest>
 #include <QTimer>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstring>
@@ -52,6 +61,21 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 2;
     const QString file = QString::fromLocal8Bit(argv[2]);
+    if (mode == "open-shown") {
+        evantor::TEVantor window(dialogs, QStringLiteral("evantor"));
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return 3;
+        dialogs.openAnswers.push_back(file);
+        const auto start = std::chrono::steady_clock::now();
+        window.OpenRep->trigger();
+        window.Memo1->viewport()->repaint();
+        QCoreApplication::processEvents();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%.0f %ld %s\n", ms, peakKb(),
+                    dialogs.errors.isEmpty() ? "-" : dialogs.errors.constFirst().toLocal8Bit().constData());
+        return 0;
+    }
     if (mode == "memory-evantor") {
         evantor::TEVantor window(dialogs, QStringLiteral("evantor"));
         window.repository().Open(file);

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QMenu;
 class QToolButton;
@@ -94,7 +95,14 @@ public:
     };
     static const std::array<CommandSpec, 7>& commandTable();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // Asks whether to save a changed text: true when the caller may go on
+    // (saved, discarded or nothing changed), false when it must stop.
+    bool offerToSaveChanges();
+
     void buildLayout();
     void buildFileBrowser();
     void createCommands();

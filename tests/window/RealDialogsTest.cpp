@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,31 @@ TEST(RealDialogs, ConfirmationHasYesAsDefaultAndNoOnEscape)
 
     whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
     EXPECT_EQ(dialogs.confirm(nullptr, QStringLiteral("Add?")), Answer::Yes);
+}
+
+TEST(RealDialogs, SaveQuestionHasSaveAsDefaultDiscardAndCancelOnEscapeAndTheCloseBox)
+{
+    QtDialogs dialogs;
+    QStringList buttons;
+    QString text;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("&Save"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save the changes to a.dro?")), SaveChoice::Save);
+    EXPECT_EQ(text, QStringLiteral("Save the changes to a.dro?"));
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Discard"), QStringLiteral("&Save"), QStringLiteral("Cancel")}));
+
+    whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_D, Qt::AltModifier); });
+    EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save?")), SaveChoice::Discard);
+    whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save?")), SaveChoice::Cancel);
+    whenShown<QMessageBox>([](QMessageBox* box) { box->windowHandle()->close(); });
+    EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save?")), SaveChoice::Cancel);
 }
 
 TEST(RealDialogs, InformationAndErrorBoxesHaveOneOkButton)
