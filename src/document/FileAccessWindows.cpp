@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <string>
+
 #include <windows.h>
 
 namespace evantor::fileaccess {
@@ -17,7 +20,7 @@ bool failWith(DWORD code)
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
                                             | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+                                        nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
     QString reason = length ? QString::fromWCharArray(text, int(length)).trimmed() : QString();
     if (text)
         LocalFree(text);
