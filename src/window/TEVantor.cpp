@@ -50,7 +50,8 @@ AlignLayout& layoutOf(QWidget* w)
 } // namespace
 
 TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), errorBox_(dialogs, this, std::move(applicationTitle))
+    : QWidget(parent), dialogs_(dialogs), errorBox_(dialogs, this, std::move(applicationTitle)),
+      repositoryHost_(*this, dialogs)
 {
     setObjectName(QStringLiteral("EVantor"));
     setWindowTitle(QStringLiteral("Edit delphi repository"));
@@ -69,7 +70,7 @@ TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
     createCommands();
     buildLayout();
     buildFileMenu();
-    repository_ = std::make_unique<RepositoryState>(Memo1->lines(), Messageview->lines(), static_cast<RepositoryHost&>(*this));
+    repository_ = std::make_unique<RepositoryState>(Memo1->lines(), Messageview->lines(), repositoryHost_);
     makePanesDockable();
     connectControls();
     FormCreate();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RepositoryHost.h"
 #include "RepositoryState.h"
+#include "WindowRepositoryHost.h"
 #include "boxes/Dialogs.h"
 #include "boxes/ErrorBox.h"
 #include "ImageList.h"
@@ -34,7 +34,7 @@ class StatusPanels;
 
 // The main window: owns every control and command, the repository state and
 // the image list, and answers what the document asks of the window.
-class TEVantor : public QWidget, private RepositoryHost {
+class TEVantor : public QWidget {
     Q_OBJECT
 
 public:
@@ -83,6 +83,22 @@ public:
 
     RepositoryState& repository() { return *repository_; }
 
+    static constexpr int kCaretPanel = 0;
+    static constexpr int kModifiedPanel = 1;
+
+    // What the window knows of its document from what the document reported.
+    // Which commands are usable follows from it alone.
+    struct DocumentState {
+        bool fileLoaded = false;     // the text is a loaded file's
+        bool pagesShown = false;     // a file was opened once
+        bool remindersShown = false; // an Add was confirmed once
+    };
+    const DocumentState& documentState() const { return documentState_; }
+    void setDocumentState(const DocumentState& state);
+
+    // The command table's state column: when a command is usable.
+    enum class UsableWhen { Always, FileLoaded, PagesShown, RemindersShown };
+
     // One row of the command table.
     struct CommandSpec {
         QAction* TEVantor::*member;
@@ -90,7 +106,7 @@ public:
         const char* caption;
         int image; // -1: none
         QKeyCombination shortcut;
-        CommandState start;
+        UsableWhen usable;
         void (TEVantor::*handler)();
     };
     static const std::array<CommandSpec, 7>& commandTable();
@@ -123,20 +139,11 @@ private:
     void Memo1KeyDown(QKeyEvent* event);
     void showCaretPosition();
 
-    // RepositoryHost
-    void pageListChanged(const std::vector<std::string>& pages) override;
-    void showPageChooser() override;
-    void setCommandState(Command command, CommandState state) override;
-    void blankModifiedIndicator() override;
-    void showMessageView() override;
-    void showInformation(const QString& text) override;
-    Answer confirm(const QString& text) override;
-    void handlingFile(std::size_t index) override;
-
     Dialogs& dialogs_;
     ErrorBox errorBox_;
+    DocumentState documentState_;
+    WindowRepositoryHost repositoryHost_;
     std::unique_ptr<RepositoryState> repository_; // over the editors' texts, once they exist
-    std::vector<int> addedRows_; // file list rows of the files Add was given
     DockablePane* pagesPane_ = nullptr;
     DockablePane* messagesPane_ = nullptr;
 };

@@ -16,11 +16,6 @@
 
 namespace evantor {
 
-namespace {
-constexpr int kCaretPanel = 0;
-constexpr int kModifiedPanel = 1;
-} // namespace
-
 void TEVantor::FormCreate()
 {
     Memo1->lines().ClearText();
@@ -52,12 +47,9 @@ void TEVantor::ExitExecute()
 void TEVantor::AddToRepExecute()
 {
     std::vector<QString> paths;
-    addedRows_.clear();
     for (int row = 0; row < FBox1->count(); ++row) {
-        if (FBox1->isSelected(row)) {
+        if (FBox1->isSelected(row))
             paths.push_back(FBox1->fullPath(row));
-            addedRows_.push_back(row);
-        }
     }
     repository().Add(RepPages->currentText(), paths);
 }

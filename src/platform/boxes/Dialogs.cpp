@@ -33,7 +33,7 @@ void QtDialogs::information(QWidget* parent, const QString& text)
     runCentred(box);
 }
 
-Answer QtDialogs::confirm(QWidget* parent, const QString& text)
+BoxAnswer QtDialogs::confirm(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
@@ -41,7 +41,7 @@ Answer QtDialogs::confirm(QWidget* parent, const QString& text)
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     runCentred(box);
-    return box.clickedButton() == yes ? Answer::Yes : Answer::No;
+    return box.clickedButton() == yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
 void QtDialogs::error(QWidget* parent, const QString& caption, const QString& text)

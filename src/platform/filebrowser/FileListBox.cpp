@@ -1,6 +1,6 @@
 #include "filebrowser/FileListBox.h"
 
-#include "filebrowser/VolumeList.h"
+#include "filebrowser/DriveList.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,7 +30,7 @@ QStringList unitsIn(const QString& folder)
 {
     // isFile() follows a link and is false for folders, fifos, sockets,
     // devices and links to nowhere.
-    return volumes::visibleNames(folder, [](const QFileInfo& entry) {
+    return drives::visibleNames(folder, [](const QFileInfo& entry) {
         return entry.isFile() && isUnitName(entry.fileName());
     });
 }
@@ -45,10 +45,10 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent)
 
 void FileListBox::setDirectory(const QString& path)
 {
-    const QString folder = volumes::cleanAbsolute(path);
+    const QString folder = drives::cleanAbsolute(path);
     if (folder == directory_)
         return;
-    const QString reason = volumes::folderReadError(folder);
+    const QString reason = drives::folderReadError(folder);
     if (!reason.isEmpty()) {
         Q_EMIT failure(QStringLiteral("Cannot open folder %1: %2").arg(QDir::toNativeSeparators(folder), reason));
         return;

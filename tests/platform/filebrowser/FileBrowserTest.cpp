@@ -30,9 +30,9 @@
 #endif
 
 namespace evantor {
-inline void PrintTo(const Volume& volume, std::ostream* os)
+inline void PrintTo(const Drive& drive, std::ostream* os)
 {
-    *os << '{' << volume.root.toStdString() << ", " << volume.label.toStdString() << '}';
+    *os << '{' << drive.root.toStdString() << ", " << drive.label.toStdString() << '}';
 }
 } // namespace evantor
 
@@ -104,7 +104,7 @@ QString missingFolderReason()
 #endif
 }
 
-// The root of the volume that holds path, as the folder list names it.
+// The root of the drive that holds path, as the folder list names it.
 QString rootOf(const QString& path)
 {
 #ifdef _WIN32
@@ -135,7 +135,7 @@ protected:
 
     TempDir tmp;
     QWidget window;
-    DriveComboBox drives{QList<Volume>{}};
+    DriveComboBox drives{QList<Drive>{}};
     DirectoryListBox dirs;
     FileListBox files;
 };
@@ -397,7 +397,7 @@ TEST_F(FileBrowserTest, DriveThatCannotBeEnteredFailsOnceUntilAnotherIsChosen)
     const QString a = makeDir(tmp.path(QStringLiteral("A")));
     const QString b = tmp.path(QStringLiteral("B"));
     makeFile(a + QStringLiteral("/a.pas"));
-    drives.setVolumes({{a, QStringLiteral("Apple")}, {b, {}}});
+    drives.setDrives({{a, QStringLiteral("Apple")}, {b, {}}});
     ASSERT_EQ(drives.currentIndex(), -1) << "the test folder holds the current folder";
     QSignalSpy failures(&drives, &DriveComboBox::failure);
 
@@ -437,7 +437,7 @@ TEST(DriveComboBox, StartsOnTheVolumeHoldingTheCurrentFolder)
     // A leading part of the name, not a whole folder: it does not hold cwd.
     const QString clipped = cwd.chopped(1);
     struct Case {
-        QList<Volume> volumes;
+        QList<Drive> drives;
         int expected;
     };
     const std::vector<Case> cases = {
@@ -447,7 +447,7 @@ TEST(DriveComboBox, StartsOnTheVolumeHoldingTheCurrentFolder)
         {{{clipped, {}}}, -1},
     };
     for (const Case& c : cases) {
-        DriveComboBox drives(c.volumes);
+        DriveComboBox drives(c.drives);
         EXPECT_EQ(drives.currentIndex(), c.expected) << drives.itemText(c.expected).toStdString();
     }
 }
@@ -471,24 +471,24 @@ TEST(DriveComboBox, KeepsRealFileSystemsRootFirstThenByPath)
         {data, "ext4", {}},
         {QStringLiteral("/sys/fs/cgroup"), "cgroup2", {}},
     };
-    const QList<Volume> expected = {{QStringLiteral("/"), {}}, {data, {}}, {usb, QStringLiteral("USB")}};
-    EXPECT_EQ(volumes::realVolumes(mounts), expected);
-    EXPECT_EQ(volumes::displayText(expected[2]), QDir::toNativeSeparators(usb) + QStringLiteral(" [USB]"));
+    const QList<Drive> expected = {{QStringLiteral("/"), {}}, {data, {}}, {usb, QStringLiteral("USB")}};
+    EXPECT_EQ(drives::realDrives(mounts), expected);
+    EXPECT_EQ(drives::displayText(expected[2]), QDir::toNativeSeparators(usb) + QStringLiteral(" [USB]"));
 }
 
 #ifndef _WIN32
 TEST(DriveComboBox, ListsTheRootFirstAndNoKernelFileSystems)
 {
-    DriveComboBox drives;
-    const QList<Volume>& volumes = drives.volumes();
-    ASSERT_FALSE(volumes.isEmpty());
-    ASSERT_EQ(drives.count(), volumes.size());
-    EXPECT_EQ(volumes.first().root, QStringLiteral("/"));
-    EXPECT_TRUE(drives.itemText(0).startsWith(u'/'));
-    EXPECT_EQ(drives.currentIndex(), volumes::indexHolding(volumes, QDir::currentPath()));
-    for (const Volume& volume : volumes)
+    DriveComboBox box;
+    const QList<Drive>& drives = box.drives();
+    ASSERT_FALSE(drives.isEmpty());
+    ASSERT_EQ(box.count(), drives.size());
+    EXPECT_EQ(drives.first().root, QStringLiteral("/"));
+    EXPECT_TRUE(box.itemText(0).startsWith(u'/'));
+    EXPECT_EQ(box.currentIndex(), drives::indexHolding(drives, QDir::currentPath()));
+    for (const Drive& drive : drives)
         for (const QString& kernel : {QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/dev")})
-            EXPECT_FALSE(volume.root == kernel || volume.root.startsWith(kernel + u'/')) << volume.root.toStdString();
+            EXPECT_FALSE(drive.root == kernel || drive.root.startsWith(kernel + u'/')) << drive.root.toStdString();
 }
 #endif
 
