@@ -73,7 +73,12 @@ TEST(RealDialogs, SaveQuestionHasSaveAsDefaultDiscardAndCancelOnEscapeAndTheClos
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Discard"), QStringLiteral("&Save"), QStringLiteral("Cancel")}));
 
-    whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_D, Qt::AltModifier); });
+    // A mnemonic goes to the active window only.
+    whenShown<QMessageBox>([](QMessageBox* box) {
+        QApplication::setActiveWindow(box);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
+    });
     EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save?")), SaveChoice::Discard);
     whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save?")), SaveChoice::Cancel);

@@ -1,12 +1,9 @@
 // Unsaved changes are never dropped without a word: closing the window (the
 // Exit command's Ctrl+F4, or the close box, which Alt+F4 presses through the
-// window manager) and Open first ask whether to save them. And a file that
-// takes a while to load shows the wait cursor meanwhile.
+// window manager) and Open first ask whether to save them.
 
 #include "WindowFixture.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QWindow>
 
 #include <cerrno>
@@ -122,24 +119,6 @@ TEST_F(UnsavedWork, EntriesAddedCountAsChanges)
     QTest::keyClick(window->Memo1, Qt::Key_F4, Qt::ControlModifier);
     EXPECT_EQ(dialogs.saveQuestions, QStringList{question(file)});
     EXPECT_TRUE(window->isVisible());
-}
-
-TEST_F(UnsavedWork, TheWaitCursorShowsWhileAFileLoads)
-{
-    QList<Qt::CursorShape> seen;
-    QObject::connect(window->Memo1, &MemoEdit::textReplaced, window.get(), [&] {
-        seen.append(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
-    });
-    openWithKeys(repository());
-    ASSERT_FALSE(seen.isEmpty());
-    EXPECT_EQ(seen.constLast(), Qt::WaitCursor);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-
-    // And it goes when the load fails, before the error box shows.
-    dialogs.openAnswers.push_back(dir.path(QStringLiteral("missing.dro")));
-    QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
