@@ -261,6 +261,7 @@ void BM_RefuseOverCapacityVsOpenAndStat(benchmark::State& state)
     ByteRowStorage storage(evantor::kEditorCapacity);
     LineBuffer buffer(storage);
     buffer.AppendLine("kept");
+    const std::string kept = buffer.Text();
     std::vector<double> subject, floor;
     std::size_t grown = 0;
     bool refused = true;
@@ -289,7 +290,7 @@ void BM_RefuseOverCapacityVsOpenAndStat(benchmark::State& state)
     report(state, subject, floor);
     state.counters["file_mb"] = double(evantor::kEditorCapacity + 1) / 1e6;
     state.counters["heap_kb"] = double(grown) / 1024;
-    if (!refused || buffer.Text() != "kept")
+    if (!refused || buffer.Text() != kept)
         state.SkipWithError("the file was not refused, or the text did not stay");
     // A refusal needs a path, a message and an exception, never the text.
     else if (grown > 64 * 1024)
