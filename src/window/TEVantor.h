@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QMenu;
 class QToolButton;
@@ -114,7 +115,14 @@ public:
     };
     static const std::array<CommandSpec, 7>& commandTable();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // Asks whether to save a changed text: true when the caller may go on
+    // (saved, discarded or nothing changed), false when it must stop.
+    bool offerToSaveChanges();
+
     void buildLayout(); // from the layout table
     void connectFileBrowser();
     void createCommands();
