@@ -9,9 +9,9 @@
 #include "GeneratedRepository.h"
 #include "RecordingHost.h"
 
-#include "document/ByteRowStorage.h"
-#include "document/LineBuffer.h"
-#include "document/RepositoryState.h"
+#include "ByteRowStorage.h"
+#include "LineBuffer.h"
+#include "RepositoryState.h"
 
 #include <QDir>
 #include <QFile>

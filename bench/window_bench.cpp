@@ -11,10 +11,10 @@
 #include "GeneratedRepository.h"
 #include "ScriptedDialogs.h"
 
-#include "document/CodePage.h"
-#include "platform/FileListBox.h"
-#include "platform/MemoEdit.h"
-#include "window/TEVantor.h"
+#include "CodePage.h"
+#include "filebrowser/FileListBox.h"
+#include "editor/MemoEdit.h"
+#include "TEVantor.h"
 
 #include <QApplication>
 #include <QComboBox>

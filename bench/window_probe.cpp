@@ -8,8 +8,8 @@
 
 #include "ScriptedDialogs.h"
 
-#include "platform/MemoEdit.h"
-#include "window/TEVantor.h"
+#include "editor/MemoEdit.h"
+#include "TEVantor.h"
 
 #include <QApplication>
 #include <QFile>

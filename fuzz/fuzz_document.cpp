@@ -6,11 +6,11 @@
 #include "RecordingHost.h"
 #include "ReferenceText.h"
 
-#include "document/ByteRowStorage.h"
-#include "document/EntryBlock.h"
-#include "document/LineBuffer.h"
-#include "document/RepositoryError.h"
-#include "document/RepositoryState.h"
+#include "ByteRowStorage.h"
+#include "EntryBlock.h"
+#include "LineBuffer.h"
+#include "RepositoryError.h"
+#include "RepositoryState.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,14 +2,14 @@
 // a sample repository, picks two units, runs Add, tears the message view off
 // and saves what a user sees at each step as OUTDIR/NN-name.png. Run it under Xvfb (scripts/screenshots.sh).
 
-#include "ScriptedDialogs.h"
+#include "TourDialogs.h"
 
-#include "platform/ControlBar.h"
-#include "platform/ControlBarBand.h"
-#include "platform/DirectoryListBox.h"
-#include "platform/FileListBox.h"
-#include "platform/MemoEdit.h"
-#include "window/TEVantor.h"
+#include "docking/ControlBar.h"
+#include "docking/ControlBarBand.h"
+#include "filebrowser/DirectoryListBox.h"
+#include "filebrowser/FileListBox.h"
+#include "editor/MemoEdit.h"
+#include "TEVantor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
                       "DefaultMainForm=0\r\nDefaultNewForm=0\r\nAncestor=\r\n\r\n"
                       "[Repository Pages]\r\nForms=\r\nDialogs=\r\nData Modules=\r\nProjects=\r\n");
 
-    evantor::testing::ScriptedDialogs dialogs;
+    TourDialogs dialogs;
     evantor::TEVantor window(dialogs, QStringLiteral("evantor"));
     window.move(40, 40);
     window.show();
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     (void)QTest::qWaitForWindowExposed(&window);
     shoot(out, "01-start");
 
-    dialogs.openAnswers.push_back(repository);
+    dialogs.nextOpenName = repository;
     QTest::keyClick(window.Memo1, Qt::Key_O, Qt::ControlModifier);
     window.DirectoryListBox1->setDirectory(units);
     shoot(out, "02-repository-open");

@@ -1,6 +1,6 @@
-#include "platform/Dialogs.h"
-#include "platform/ErrorBox.h"
-#include "window/TEVantor.h"
+#include "boxes/Dialogs.h"
+#include "boxes/ErrorBox.h"
+#include "TEVantor.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "document/AtomicFileWriter.h"
+#include "AtomicFileWriter.h"
 
-#include "document/RepositoryError.h"
+#include "RepositoryError.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "document/ByteRowStorage.h"
+#include "ByteRowStorage.h"
 
-#include "document/BreakScan.h"
-#include "document/RepositoryError.h"
+#include "BreakScan.h"
+#include "RepositoryError.h"
 
 #include <QString>
 

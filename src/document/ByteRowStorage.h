@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/GapVector.h"
-#include "document/RowStorage.h"
+#include "GapVector.h"
+#include "RowStorage.h"
 
 #include <cstdint>
 #include <string>

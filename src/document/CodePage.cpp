@@ -1,4 +1,4 @@
-#include "document/CodePage.h"
+#include "CodePage.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "document/EntryBlock.h"
+#include "EntryBlock.h"
 
 namespace evantor {
 

@@ -1,4 +1,4 @@
-#include "document/FileStamp.h"
+#include "FileStamp.h"
 
 #include <QFileInfo>
 

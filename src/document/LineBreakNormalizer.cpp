@@ -1,7 +1,7 @@
-#include "document/LineBreakNormalizer.h"
+#include "LineBreakNormalizer.h"
 
-#include "document/BreakScan.h"
-#include "document/CodePage.h"
+#include "BreakScan.h"
+#include "CodePage.h"
 
 
 namespace evantor {

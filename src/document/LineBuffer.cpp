@@ -1,8 +1,8 @@
-#include "document/LineBuffer.h"
+#include "LineBuffer.h"
 
-#include "document/AtomicFileWriter.h"
-#include "document/CodePage.h"
-#include "document/TextFileReader.h"
+#include "AtomicFileWriter.h"
+#include "CodePage.h"
+#include "TextFileReader.h"
 
 #include <cstring>
 

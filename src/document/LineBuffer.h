@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/RowStorage.h"
+#include "RowStorage.h"
 
 #include <QString>
 

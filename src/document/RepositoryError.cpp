@@ -1,4 +1,4 @@
-#include "document/RepositoryError.h"
+#include "RepositoryError.h"
 
 namespace evantor {
 

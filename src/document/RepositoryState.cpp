@@ -1,9 +1,9 @@
-#include "document/RepositoryState.h"
+#include "RepositoryState.h"
 
-#include "document/CodePage.h"
-#include "document/EntryBlock.h"
-#include "document/LineBuffer.h"
-#include "document/RepositoryHost.h"
+#include "CodePage.h"
+#include "EntryBlock.h"
+#include "LineBuffer.h"
+#include "RepositoryHost.h"
 
 namespace evantor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/FileStamp.h"
+#include "FileStamp.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "document/TextFileReader.h"
+#include "TextFileReader.h"
 
-#include "document/LineBreakNormalizer.h"
-#include "document/RepositoryError.h"
+#include "LineBreakNormalizer.h"
+#include "RepositoryError.h"
 
 #include <QFile>
 

@@ -1,10 +1,10 @@
 // The commands of the window, declared once: caption, image, shortcut, start
 // state and handler. Menu entries and tool buttons are bound to them.
 
-#include "window/TEVantor.h"
+#include "TEVantor.h"
 
-#include "platform/DropDownButton.h"
-#include "platform/MenuEntry.h"
+#include "commands/DropDownButton.h"
+#include "commands/MenuEntry.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "window/ImageList.h"
+#include "ImageList.h"
 
 // Resources of a static library must be registered by hand.
 static void registerImages()

@@ -1,16 +1,16 @@
-#include "window/TEVantor.h"
+#include "TEVantor.h"
 
-#include "platform/ActionButton.h"
-#include "platform/AlignLayout.h"
-#include "platform/CommandShortcutFilter.h"
-#include "platform/ControlBar.h"
-#include "platform/DirectoryListBox.h"
-#include "platform/DockablePane.h"
-#include "platform/DriveComboBox.h"
-#include "platform/DropDownButton.h"
-#include "platform/FileListBox.h"
-#include "platform/MemoEdit.h"
-#include "platform/StatusPanels.h"
+#include "commands/ActionButton.h"
+#include "panels/AlignLayout.h"
+#include "commands/CommandShortcutFilter.h"
+#include "docking/ControlBar.h"
+#include "filebrowser/DirectoryListBox.h"
+#include "docking/DockablePane.h"
+#include "filebrowser/DriveComboBox.h"
+#include "commands/DropDownButton.h"
+#include "filebrowser/FileListBox.h"
+#include "editor/MemoEdit.h"
+#include "panels/StatusPanels.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "document/RepositoryHost.h"
-#include "document/RepositoryState.h"
-#include "platform/Dialogs.h"
-#include "platform/ErrorBox.h"
-#include "window/ImageList.h"
+#include "RepositoryHost.h"
+#include "RepositoryState.h"
+#include "boxes/Dialogs.h"
+#include "boxes/ErrorBox.h"
+#include "ImageList.h"
 
 #include <QKeySequence>
 #include <QWidget>

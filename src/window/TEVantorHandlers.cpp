@@ -1,12 +1,12 @@
 // What the commands and the editor's events do.
 
-#include "window/TEVantor.h"
+#include "TEVantor.h"
 
-#include "platform/ControlBar.h"
-#include "platform/DockablePane.h"
-#include "platform/FileListBox.h"
-#include "platform/MemoEdit.h"
-#include "platform/StatusPanels.h"
+#include "docking/ControlBar.h"
+#include "docking/DockablePane.h"
+#include "filebrowser/FileListBox.h"
+#include "editor/MemoEdit.h"
+#include "panels/StatusPanels.h"
 
 #include <QAction>
 #include <QComboBox>

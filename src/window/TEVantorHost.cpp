@@ -1,11 +1,11 @@
 // What the repository document asks of the window.
 
-#include "window/TEVantor.h"
+#include "TEVantor.h"
 
-#include "document/CodePage.h"
-#include "platform/FileListBox.h"
-#include "platform/MemoEdit.h"
-#include "platform/StatusPanels.h"
+#include "CodePage.h"
+#include "filebrowser/FileListBox.h"
+#include "editor/MemoEdit.h"
+#include "panels/StatusPanels.h"
 
 #include <QAction>
 #include <QComboBox>

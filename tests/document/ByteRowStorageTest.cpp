@@ -1,6 +1,6 @@
 #include "LineBufferContract.h"
 
-#include "document/ByteRowStorage.h"
+#include "ByteRowStorage.h"
 
 namespace evantor::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "document/CodePage.h"
+#include "CodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ReferenceText.h"
 
-#include "document/CodePage.h"
-#include "document/LineBreakNormalizer.h"
+#include "CodePage.h"
+#include "LineBreakNormalizer.h"
 
 #include <gtest/gtest.h>
 

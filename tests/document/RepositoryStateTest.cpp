@@ -1,10 +1,10 @@
 #include "RecordingHost.h"
 #include "TempDir.h"
 
-#include "document/ByteRowStorage.h"
-#include "document/LineBuffer.h"
-#include "document/RepositoryError.h"
-#include "document/RepositoryState.h"
+#include "ByteRowStorage.h"
+#include "LineBuffer.h"
+#include "RepositoryError.h"
+#include "RepositoryState.h"
 
 #include <QFile>
 

@@ -5,9 +5,9 @@
 #include "FailureOf.h"
 #include "TempDir.h"
 
-#include "document/ByteRowStorage.h"
-#include "document/LineBuffer.h"
-#include "document/RepositoryError.h"
+#include "ByteRowStorage.h"
+#include "LineBuffer.h"
+#include "RepositoryError.h"
 
 #include <QDir>
 

@@ -3,9 +3,9 @@
 // otherwise. The code is no 0: a runtime that dies of an injected fault may
 // still exit 0, and writing a word out could itself be failed.
 
-#include "document/ByteRowStorage.h"
-#include "document/LineBuffer.h"
-#include "document/RepositoryError.h"
+#include "ByteRowStorage.h"
+#include "LineBuffer.h"
+#include "RepositoryError.h"
 
 #include <QString>
 

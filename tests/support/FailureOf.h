@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/RepositoryError.h"
+#include "RepositoryError.h"
 
 #include <QString>
 

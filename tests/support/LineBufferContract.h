@@ -8,9 +8,9 @@
 #include "ReferenceText.h"
 #include "TempDir.h"
 
-#include "document/LineBuffer.h"
-#include "document/RepositoryError.h"
-#include "document/RowStorage.h"
+#include "LineBuffer.h"
+#include "RepositoryError.h"
+#include "RowStorage.h"
 
 #include <gtest/gtest.h>
 

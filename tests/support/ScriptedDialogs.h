@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "boxes/Dialogs.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 
 #include "WindowFixture.h"
 
-#include "platform/DriveComboBox.h"
+#include "filebrowser/DriveComboBox.h"
 
 #include <QAccessible>
 #include <QLabel>

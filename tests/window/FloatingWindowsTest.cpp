@@ -3,8 +3,8 @@
 
 #include "WindowFixture.h"
 
-#include "platform/ControlBar.h"
-#include "platform/DockablePane.h"
+#include "docking/ControlBar.h"
+#include "docking/DockablePane.h"
 
 #include <QMenu>
 #include <QTimer>

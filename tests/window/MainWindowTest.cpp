@@ -1,6 +1,6 @@
 #include "WindowFixture.h"
 
-#include "platform/DropDownButton.h"
+#include "commands/DropDownButton.h"
 
 #include <QMenu>
 #include <QTimer>

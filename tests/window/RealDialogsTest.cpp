@@ -2,7 +2,7 @@
 
 #include "TempDir.h"
 
-#include "platform/Dialogs.h"
+#include "boxes/Dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -3,11 +3,11 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
-#include "platform/DirectoryListBox.h"
-#include "platform/FileListBox.h"
-#include "platform/MemoEdit.h"
-#include "platform/StatusPanels.h"
-#include "window/TEVantor.h"
+#include "filebrowser/DirectoryListBox.h"
+#include "filebrowser/FileListBox.h"
+#include "editor/MemoEdit.h"
+#include "panels/StatusPanels.h"
+#include "TEVantor.h"
 
 #include <QAction>
 #include <QApplication>

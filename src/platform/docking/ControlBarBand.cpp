@@ -1,6 +1,6 @@
-#include "platform/ControlBarBand.h"
+#include "docking/ControlBarBand.h"
 
-#include "platform/ControlBar.h"
+#include "docking/ControlBar.h"
 
 #include <QMouseEvent>
 #include <QPainter>

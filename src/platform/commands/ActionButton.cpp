@@ -1,4 +1,4 @@
-#include "platform/ActionButton.h"
+#include "commands/ActionButton.h"
 
 #include <QAction>
 

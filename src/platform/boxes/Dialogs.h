@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/RepositoryHost.h"
+#include "RepositoryHost.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "platform/AlignLayout.h"
+#include "panels/AlignLayout.h"
 
 #include <QWidget>
 #include <QWidgetItem>

@@ -1,8 +1,8 @@
 #include "LineBufferContract.h"
 
-#include "document/CodePage.h"
-#include "platform/EditorRowStorage.h"
-#include "platform/MemoEdit.h"
+#include "CodePage.h"
+#include "editor/EditorRowStorage.h"
+#include "editor/MemoEdit.h"
 
 #include <QApplication>
 #include <QClipboard>

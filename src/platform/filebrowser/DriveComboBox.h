@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/VolumeList.h"
+#include "filebrowser/VolumeList.h"
 
 #include <QComboBox>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "platform/DirectoryListBox.h"
+#include "filebrowser/DirectoryListBox.h"
 
-#include "platform/FileListBox.h"
-#include "platform/VolumeList.h"
+#include "filebrowser/FileListBox.h"
+#include "filebrowser/VolumeList.h"
 
 #include <QDir>
 #include <QDirIterator>

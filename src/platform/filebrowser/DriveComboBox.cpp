@@ -1,6 +1,6 @@
-#include "platform/DriveComboBox.h"
+#include "filebrowser/DriveComboBox.h"
 
-#include "platform/DirectoryListBox.h"
+#include "filebrowser/DirectoryListBox.h"
 
 #include <QDir>
 #include <QSignalBlocker>

@@ -1,7 +1,7 @@
-#include "platform/ErrorBox.h"
+#include "boxes/ErrorBox.h"
 
-#include "document/RepositoryError.h"
-#include "platform/Dialogs.h"
+#include "RepositoryError.h"
+#include "boxes/Dialogs.h"
 
 #include <QFileInfo>
 

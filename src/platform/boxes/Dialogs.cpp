@@ -1,4 +1,4 @@
-#include "platform/Dialogs.h"
+#include "boxes/Dialogs.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>

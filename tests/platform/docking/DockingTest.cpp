@@ -1,6 +1,6 @@
-#include "platform/ControlBar.h"
-#include "platform/ControlBarBand.h"
-#include "platform/DockablePane.h"
+#include "docking/ControlBar.h"
+#include "docking/ControlBarBand.h"
+#include "docking/DockablePane.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/StatusPanels.h"
+#include "panels/StatusPanels.h"
 
 #include <QAccessibleWidget>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "platform/FloatingPaneWindow.h"
+#include "docking/FloatingPaneWindow.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "platform/DropDownButton.h"
+#include "commands/DropDownButton.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
-#include "platform/MenuEntryAccessible.h"
+#include "commands/MenuEntryAccessible.h"
 
-#include "platform/MenuEntry.h"
+#include "commands/MenuEntry.h"
 
 #include <QMenu>
 

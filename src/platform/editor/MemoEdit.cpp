@@ -1,4 +1,4 @@
-#include "platform/MemoEdit.h"
+#include "editor/MemoEdit.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document/CodePage.h"
-#include "document/LineBuffer.h"
-#include "platform/EditorRowStorage.h"
+#include "CodePage.h"
+#include "LineBuffer.h"
+#include "editor/EditorRowStorage.h"
 
 #include <QPlainTextEdit>
 

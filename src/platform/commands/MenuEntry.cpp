@@ -1,6 +1,6 @@
-#include "platform/MenuEntry.h"
+#include "commands/MenuEntry.h"
 
-#include "platform/MenuEntryAccessible.h"
+#include "commands/MenuEntryAccessible.h"
 
 namespace evantor {
 

@@ -1,7 +1,7 @@
-#include "platform/EditorRowStorage.h"
+#include "editor/EditorRowStorage.h"
 
-#include "document/CodePage.h"
-#include "document/RepositoryError.h"
+#include "CodePage.h"
+#include "RepositoryError.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

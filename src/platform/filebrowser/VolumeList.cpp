@@ -1,4 +1,4 @@
-#include "platform/VolumeList.h"
+#include "filebrowser/VolumeList.h"
 
 #include <QDir>
 #include <QDirIterator>

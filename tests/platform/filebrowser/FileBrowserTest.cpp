@@ -1,8 +1,8 @@
 #include "TempDir.h"
 
-#include "platform/DirectoryListBox.h"
-#include "platform/DriveComboBox.h"
-#include "platform/FileListBox.h"
+#include "filebrowser/DirectoryListBox.h"
+#include "filebrowser/DriveComboBox.h"
+#include "filebrowser/FileListBox.h"
 
 #include <QAbstractItemView>
 #include <QDir>

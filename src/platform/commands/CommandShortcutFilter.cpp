@@ -1,4 +1,4 @@
-#include "platform/CommandShortcutFilter.h"
+#include "commands/CommandShortcutFilter.h"
 
 #include <QAction>
 #include <QApplication>

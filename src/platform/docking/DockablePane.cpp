@@ -1,7 +1,7 @@
-#include "platform/DockablePane.h"
+#include "docking/DockablePane.h"
 
-#include "platform/ControlBar.h"
-#include "platform/FloatingPaneWindow.h"
+#include "docking/ControlBar.h"
+#include "docking/FloatingPaneWindow.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "platform/ControlBar.h"
+#include "docking/ControlBar.h"
 
-#include "platform/ControlBarBand.h"
-#include "platform/DockablePane.h"
+#include "docking/ControlBarBand.h"
+#include "docking/DockablePane.h"
 
 #include <QChildEvent>
 #include <QLayout>

@@ -1,6 +1,6 @@
-#include "platform/FileListBox.h"
+#include "filebrowser/FileListBox.h"
 
-#include "platform/VolumeList.h"
+#include "filebrowser/VolumeList.h"
 
 #include <QDir>
 #include <QDirIterator>

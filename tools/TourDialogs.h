@@ -1,0 +1,22 @@
+#pragma once
+
+#include "boxes/Dialogs.h"
+
+#include <optional>
+#include <utility>
+
+// The boxes of a screenshot tour: the open dialog confirms the tour's file
+// once, every question is answered Yes and nothing else is shown, so the tour
+// runs without anyone at the keyboard.
+class TourDialogs final : public evantor::Dialogs {
+public:
+    std::optional<QString> nextOpenName;
+
+    void information(QWidget*, const QString&) override {}
+    evantor::Answer confirm(QWidget*, const QString&) override { return evantor::Answer::Yes; }
+    void error(QWidget*, const QString&, const QString&) override {}
+    std::optional<QString> openFile(QWidget*, const evantor::OpenFileRequest&) override
+    {
+        return std::exchange(nextOpenName, std::nullopt);
+    }
+};
