@@ -22,9 +22,9 @@ upstream=${version%%+*}
 upstream=${upstream%%-*}
 
 # Only what the program and its tests use. Whole modules it does not need
-# are off, and so are widgets, dialogs and formats it never shows; the
-# bundled FreeType is off as the Windows font database draws with the
-# system's own fonts.
+# are off, and so are widgets, dialogs and formats it never shows. FreeType
+# stays: the offscreen platform plugin, which the tests run on as well, is
+# built only with it.
 options=(
   -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -39,7 +39,7 @@ options=(
   # Debian's source leaves out the tablet header that the windows plugin
   # wants, hence no tablet events.
   -DFEATURE_tabletevent=OFF
-  -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
   -DFEATURE_movie=OFF -DFEATURE_pdf=OFF -DFEATURE_systemtrayicon=OFF -DFEATURE_sessionmanager=OFF
   -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF
   -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF

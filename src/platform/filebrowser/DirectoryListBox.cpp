@@ -117,6 +117,7 @@ QString DirectoryListBox::changeDirectory(const QString& path)
         return QStringLiteral("Cannot open folder %1: %2").arg(QDir::toNativeSeparators(folder), reason);
     rebuild(folder, subfoldersOf(folder));
     directory_ = folder;
+    volumes::rememberFolder(folder);
     if (fileList_)
         fileList_->setDirectory(folder);
     Q_EMIT directoryChanged(folder);

@@ -185,10 +185,38 @@ int indexHolding(const QList<Volume>& list, const QString& path)
     return best;
 }
 
+#ifdef _WIN32
+namespace {
+
+// The system keeps each drive's current folder in a hidden variable of the
+// environment, "=C:" for drive C:, which the C runtime's chdir() and the
+// command prompt set and GetFullPathName("C:") reads for any drive but the
+// process's own.
+std::wstring driveVariable(const QString& root)
+{
+    return L"=" + root.left(2).toUpper().toStdWString();
+}
+
+} // namespace
+#endif
+
 QString currentFolder(const Volume& volume)
 {
 #ifdef _WIN32
     if (isDriveRoot(volume.root)) {
+        // The process's own drive answers with the process's current folder,
+        // so the drive's variable comes first.
+        const std::wstring name = driveVariable(volume.root);
+        if (const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0)) {
+            std::wstring buffer(size, L'\0');
+            const DWORD length = GetEnvironmentVariableW(name.c_str(), buffer.data(), size);
+            const QString folder = QDir::cleanPath(
+                QDir::fromNativeSeparators(QString::fromWCharArray(buffer.data(), int(length))));
+            // A folder removed since then gives way to what the system says.
+            if (length && length < size && folder.startsWith(volume.root.left(2), Qt::CaseInsensitive)
+                && QFileInfo(folder).isDir())
+                return folder;
+        }
         // "X:" alone names the drive's own current folder, which the system
         // keeps for every drive apart from the process's current folder.
         const std::wstring drive = volume.root.left(2).toStdWString();
@@ -202,6 +230,17 @@ QString currentFolder(const Volume& volume)
     }
 #endif
     return QDir::cleanPath(volume.root);
+}
+
+void rememberFolder(const QString& folder)
+{
+#ifdef _WIN32
+    const QString clean = QDir::cleanPath(folder);
+    if (clean.size() >= 2 && clean[0].isLetter() && clean[1] == u':')
+        SetEnvironmentVariableW(driveVariable(clean).c_str(), QDir::toNativeSeparators(clean).toStdWString().c_str());
+#else
+    (void)folder;
+#endif
 }
 
 QString folderReadError(const QString& path)

@@ -1,4 +1,5 @@
 #include "TempDir.h"
+#include "UnderWine.h"
 
 #include "filebrowser/DirectoryListBox.h"
 #include "filebrowser/DriveComboBox.h"
@@ -49,6 +50,18 @@ void makeFile(const QString& path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+// Hides an entry as the system does: on Windows by its attribute (hidden or
+// system), elsewhere the dot in front of its name already does.
+void hide([[maybe_unused]] const QString& path, [[maybe_unused]] unsigned long windowsAttribute = 0x2 /* hidden */)
+{
+#ifdef _WIN32
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << path.toStdString();
+    ASSERT_TRUE(SetFileAttributesW(native.c_str(), attributes | windowsAttribute)) << path.toStdString();
+#endif
 }
 
 QStringList names(std::initializer_list<const char*> list)
@@ -167,7 +180,29 @@ TEST_F(FileBrowserTest, ListsOnlyVisibleRegularFiles)
     const auto plain = [](const QString& path) { makeFile(path); };
     const std::vector<Entry> entries = {
         {"Unit.pas", plain, true},
-        {".Notes.pas", plain, false},
+        {".Notes.pas",
+         [](const QString& path) {
+             makeFile(path);
+             hide(path);
+         },
+         false},
+#ifdef _WIN32
+        {"Hidden.pas",
+         [](const QString& path) {
+             makeFile(path);
+             hide(path, FILE_ATTRIBUTE_HIDDEN);
+         },
+         false},
+        {"System.pas",
+         [](const QString& path) {
+             makeFile(path);
+             hide(path, FILE_ATTRIBUTE_SYSTEM);
+         },
+         false},
+        // Windows lists a dot name like any other; Wine gives such names the
+        // hidden attribute (its ShowDotFiles setting is off by default).
+        {".Plain.pas", plain, !underWine()},
+#endif
         {"Old.pas",
          [](const QString& path) {
              makeFile(path);
@@ -261,6 +296,11 @@ TEST_F(FileBrowserTest, ShowsTheWayDownThenVisibleSubfoldersIgnoringCase)
     const QString folder = makeDir(work());
     for (const char* name : {"beta", "Alpha", ".git", "Gamma"})
         makeDir(folder + u'/' + QString::fromLatin1(name));
+    hide(folder + QStringLiteral("/.git"));
+#ifdef _WIN32
+    hide(makeDir(folder + QStringLiteral("/Hidden")), FILE_ATTRIBUTE_HIDDEN);
+    hide(makeDir(folder + QStringLiteral("/System")), FILE_ATTRIBUTE_SYSTEM);
+#endif
     makeFile(folder + QStringLiteral("/Unit.pas"));
     dirs.setDirectory(folder);
 
@@ -476,7 +516,60 @@ TEST(DriveComboBox, KeepsRealFileSystemsRootFirstThenByPath)
     EXPECT_EQ(volumes::displayText(expected[2]), QDir::toNativeSeparators(usb) + QStringLiteral(" [USB]"));
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+TEST(DriveComboBox, ListsTheSystemsDrivesByLetterWithTheCurrentOneChosen)
+{
+    DriveComboBox drives;
+    const QList<Volume>& volumes = drives.volumes();
+    ASSERT_FALSE(volumes.isEmpty());
+    ASSERT_EQ(drives.count(), volumes.size());
+    QStringList roots;
+    for (const Volume& volume : volumes)
+        roots.append(volume.root);
+    QStringList sorted = roots;
+    sorted.sort();
+    EXPECT_EQ(roots, sorted);
+    for (int i = 0; i < volumes.size(); ++i) {
+        EXPECT_EQ(volumes[i].root.size(), 3) << volumes[i].root.toStdString();
+        EXPECT_TRUE(volumes[i].root.endsWith(QStringLiteral(":/"))) << volumes[i].root.toStdString();
+        // "c:" or "c: [label]", as the drive box of old showed them.
+        EXPECT_TRUE(drives.itemText(i).startsWith(volumes[i].root.left(2).toLower())) << drives.itemText(i).toStdString();
+    }
+    EXPECT_TRUE(roots.contains(QStringLiteral("C:/")));
+    if (underWine()) {
+        // Wine's drive Z: is the Unix root, a fixed drive.
+        EXPECT_TRUE(roots.contains(QStringLiteral("Z:/")));
+    }
+    EXPECT_EQ(drives.itemText(drives.currentIndex()).left(2), QDir::currentPath().left(2).toLower());
+}
+
+TEST_F(FileBrowserTest, EachDriveKeepsItsOwnCurrentFolder)
+{
+    const QList<Volume> all = volumes::mounted();
+    const QString home = rootOf(work());
+    QList<Volume> two;
+    for (const Volume& volume : all)
+        if (volume.root.compare(home, Qt::CaseInsensitive) == 0)
+            two.prepend(volume);
+    for (const Volume& volume : all)
+        if (volume.root.compare(home, Qt::CaseInsensitive) != 0 && two.size() < 2
+            && volumes::folderReadError(volume.root).isEmpty())
+            two.append(volume);
+    if (two.size() < 2)
+        GTEST_SKIP() << "the system has no second drive to go to";
+    const QString folder = makeDir(work());
+    drives.setVolumes(two);
+    QTest::keyClick(&drives, Qt::Key_Home);
+    dirs.setDirectory(folder);
+    const QString otherStart = volumes::currentFolder(two[1]);
+
+    QTest::keyClick(&drives, Qt::Key_Down);
+    EXPECT_EQ(dirs.directory(), otherStart);
+    QTest::keyClick(&drives, Qt::Key_Up);
+    EXPECT_EQ(dirs.directory(), folder);
+    EXPECT_EQ(volumes::currentFolder(two[0]), folder);
+}
+#else
 TEST(DriveComboBox, ListsTheRootFirstAndNoKernelFileSystems)
 {
     DriveComboBox drives;
