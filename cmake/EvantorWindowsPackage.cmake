@@ -30,17 +30,26 @@ set(CPACK_NSIS_MUI_ICON ${EVANTOR_ICO})
 set(CPACK_NSIS_MUI_UNIICON ${EVANTOR_ICO})
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\evantor.exe")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-set(CPACK_NSIS_DEFINES [=[
-  !include FileFunc.nsh
-]=])
-
+if(CMAKE_HOST_UNIX)
+  # A 64-bit installer for a 64-bit program, so that a Wine without its
+  # 32-bit half runs it too. Windows runs either; NSIS makes 32-bit ones
+  # unless told otherwise on its command line.
+  find_program(EVANTOR_MAKENSIS makensis)
+  if(EVANTOR_MAKENSIS)
+    set(wrapper ${CMAKE_BINARY_DIR}/makensis-amd64)
+    file(CONFIGURE OUTPUT ${wrapper} CONTENT "#!/bin/sh\nexec \"@EVANTOR_MAKENSIS@\" -XTarget\\ amd64-unicode \"$@\"\n" @ONLY)
+    file(CHMOD ${wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set(CPACK_NSIS_EXECUTABLE ${wrapper})
+  endif()
+endif()
 # The component sections come before the core one, so ${association} is
-# known here. SHCNE_ASSOCCHANGED tells Explorer to read the types again.
+# known here; StrStr is the installer template's own. SHCNE_ASSOCCHANGED tells Explorer to read the types again.
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
-  ${GetParameters} $R0
-  ClearErrors
-  ${GetOptions} $R0 "/NOASSOCIATION" $R1
-  IfErrors 0 evantor_association_done
+  Push $CMDLINE
+  Push "/NOASSOCIATION"
+  Call StrStr
+  Pop $R1
+  StrCmp $R1 "" 0 evantor_association_done
   SectionGetFlags ${association} $R1
   IntOp $R1 $R1 & ${SF_SELECTED}
   IntCmp $R1 ${SF_SELECTED} 0 evantor_association_done evantor_association_done
@@ -57,6 +66,10 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
     DeleteRegKey HKCU "Software\Classes\.dro"
   DeleteRegKey HKCU "Software\Classes\EVantor.Repository"
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+  ; The template removes the key Software\Vendor\Product but leaves the
+  ; vendor's key behind; the Start-menu folder is found without it.
+  DeleteRegKey SHCTX "Software\EVantor\EVantor"
+  DeleteRegKey /ifempty SHCTX "Software\EVantor"
 ]=])
 
 include(CPack)

@@ -67,8 +67,14 @@ echo "windows-installer-check: installed, with a Start-menu entry and the *.dro 
 wine start "C:\\$(echo "${link#./}" | tr / '\\\\')" &
 window_appears || fail "the Start-menu entry started no window"
 close_program
+# Windows merges HKEY_CURRENT_USER\Software\Classes into the file types
+# Explorer sees; Wine 8 does not, so the file type's command is run as
+# Explorer would run it, the file's name in place of %1.
 printf '[Repository Pages]\r\nForms=\r\n' > "$c/users/Public/sample.dro"
-wine start 'C:\users\Public\sample.dro' &
+command=$(wine reg query 'HKCU\Software\Classes\EVantor.Repository\shell\open\command' /ve | tr -d '\r' \
+          | sed -n 's/.*REG_SZ[[:space:]]*//p')
+[ "$command" = '"C:\Program Files\EVantor\bin\evantor.exe" "%1"' ] || fail "the file type's command is $command"
+wine 'C:\Program Files\EVantor\bin\evantor.exe' 'C:\users\Public\sample.dro' &
 window_appears || fail "opening a *.dro file started no window"
 close_program
 rm -f "$c/users/Public/sample.dro"
