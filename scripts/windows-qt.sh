@@ -82,16 +82,20 @@ if ! ls "$src"/qt6-base_"${version#*:}".dsc >/dev/null 2>&1; then
   mkdir -p "$src"
   "$root/scripts/debian-source.sh" "qt6-base=$version" "$src" >&2
 fi
+# A build cut short (a CI run out of time, a machine stopped) goes on where
+# it stopped: the same key means the same sources and options.
 work=$cache/build-$key
-rm -rf "$work" "$prefix"
-mkdir -p "$work/qtbase"
-tar -xJf "$src"/qt6-base_"${upstream}"*.orig.tar.xz -C "$work/qtbase" --strip-components=1
-
+rm -rf "$prefix"
+if [ ! -f "$work/build/build.ninja" ]; then
+  rm -rf "$work"
+  mkdir -p "$work/qtbase"
+  tar -xJf "$src"/qt6-base_"${upstream}"*.orig.tar.xz -C "$work/qtbase" --strip-components=1
+  cmake -S "$work/qtbase" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >&2
+fi
 started=$(date +%s)
-cmake -S "$work/qtbase" -B "$work/build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >&2
 nice -n 10 cmake --build "$work/build" >&2
 cmake --install "$work/build" >&2
 echo "$(( $(date +%s) - started )) s to build Qt $version for mingw-w64" > "$prefix/.complete"
