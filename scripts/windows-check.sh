@@ -5,7 +5,9 @@
 # page tests under a Cyrillic and a Japanese locale, the end-to-end run of
 # evantor.exe, and the installer.
 #
-#   scripts/windows-check.sh
+#   scripts/windows-check.sh            all of it
+#   scripts/windows-check.sh document   the document layer's tests only, on a
+#                                       Qt of QtCore alone (minutes, not an hour)
 #
 # The static Qt it links comes from scripts/windows-qt.sh, which builds it
 # once per machine into ${EVANTOR_QT_CACHE:-/var/cache/evantor}. The build
@@ -14,6 +16,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${EVANTOR_WINDOWS_BUILD:-$root/build-windows}
+scope=${1:-all}
+case $scope in
+  all|document) ;;
+  *) echo "usage: $0 [document]" >&2; exit 2 ;;
+esac
 started=$(date +%s)
 step() { echo "== windows-check: $* ($(( $(date +%s) - started )) s)"; }
 
@@ -24,8 +31,40 @@ step "packages"
   xvfb xauth x11-utils xdotool xclip openbox imagemagick nsis
 
 step "Qt for mingw-w64"
-qt=$("$root/scripts/windows-qt.sh")
+if [ "$scope" = document ]; then
+  qt=$("$root/scripts/windows-qt.sh" core)
+else
+  qt=$("$root/scripts/windows-qt.sh")
+fi
 cat "$qt/.complete"
+export WINEPREFIX=$build/wine WINEDEBUG=-all
+# No Wine menus copied into the host's desktop.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
+
+# The code page is the system's: its tests again under a Cyrillic and a
+# Japanese locale, which Wine takes from the locale's name.
+code_pages() {
+  local tests=$1 setting
+  for setting in ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
+    (unset DISPLAY
+     LC_ALL=${setting%:*} EVANTOR_EXPECTED_CODE_PAGE=${setting#*:} \
+       wine "$tests" --gtest_filter='CodePage.*' --gtest_brief=1)
+  done
+}
+
+if [ "$scope" = document ]; then
+  step "the document layer for Windows"
+  "$qt/bin/qt-cmake" -S "$root" -B "$build/document" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DEVANTOR_WERROR=ON -DEVANTOR_BUILD_BENCH=OFF \
+    -DEVANTOR_BUILD_PLATFORM=OFF -DEVANTOR_GTEST_SOURCE=/usr/src/googletest
+  cmake --build "$build/document"
+  (unset DISPLAY; wineboot --init >/dev/null 2>&1 || true)
+  (unset DISPLAY; ctest --test-dir "$build/document" --output-on-failure --timeout 600)
+  code_pages "$build/document/tests/document/document_tests.exe"
+  wineserver -k 2>/dev/null || true
+  step "done"
+  exit 0
+fi
 
 # The window's pictures and the program's icon are rendered from the SVG
 # sources on this machine, with its own Qt: the cross Qt has no QtSvg.
@@ -42,23 +81,14 @@ step "evantor for Windows"
 cmake --build "$build/evantor"
 (cd "$build/evantor" && cpack -G "NSIS;ZIP")
 
-export WINEPREFIX=$build/wine WINEDEBUG=-all
-# No Wine menus copied into the host's desktop.
-export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 step "Wine prefix"
 (unset DISPLAY; wineboot --init >/dev/null 2>&1 || true)
 
 step "tests on the offscreen plugin"
 (unset DISPLAY; ctest --test-dir "$build/evantor" --output-on-failure --timeout 600 -LE windows-plugin)
 
-# The code page is the system's: its tests again under a Cyrillic and a
-# Japanese locale, which Wine takes from the locale's name.
 step "code page tests under other locales"
-for setting in ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
-  (unset DISPLAY
-   LC_ALL=${setting%:*} EVANTOR_EXPECTED_CODE_PAGE=${setting#*:} \
-     wine "$build/evantor/tests/document/document_tests.exe" --gtest_filter='CodePage.*' --gtest_brief=1)
-done
+code_pages "$build/evantor/tests/document/document_tests.exe"
 
 wineserver -w
 step "tests on the windows plugin"
@@ -67,7 +97,13 @@ step "tests on the windows plugin"
 step "end-to-end run of evantor.exe"
 "$root/scripts/windows-e2e.sh" "$build/evantor/src/app/evantor.exe"
 
+# The installer on a prefix of its own that has never seen EVantor.
 step "installer"
-"$root/scripts/windows-installer-check.sh" "$(ls "$build/evantor"/evantor-*-win64.exe)"
+wineserver -k 2>/dev/null || true
+rm -rf "$build/wine-installer"
+(export WINEPREFIX=$build/wine-installer
+ unset DISPLAY
+ wineboot --init >/dev/null 2>&1 || true
+ "$root/scripts/windows-installer-check.sh" "$(ls "$build/evantor"/evantor-*-win64.exe)")
 wineserver -k 2>/dev/null || true
 step "done"

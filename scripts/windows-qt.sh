@@ -2,8 +2,12 @@
 # Builds the static Qt for 64-bit Windows that the cross build links, once
 # per machine, and prints its prefix.
 #
-#   scripts/windows-qt.sh        build it if the cache lacks it; print the prefix
-#   scripts/windows-qt.sh --key  print the prefix only, building nothing
+#   scripts/windows-qt.sh [core]        build it if the cache lacks it; print the prefix
+#   scripts/windows-qt.sh [core] --key  print the prefix only, building nothing
+#
+# Without "core" it is QtCore, QtGui, QtWidgets and QtTest with the windows
+# and offscreen platform plugins, for the whole program; with "core" QtCore
+# alone, for the document layer, which builds in a fraction of the time.
 #
 # Debian has no Qt for mingw-w64, so this builds one from Debian's own
 # qt6-base source, of the same version as the host's Qt (whose moc, rcc and
@@ -16,6 +20,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${EVANTOR_QT_CACHE:-/var/cache/evantor}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 compiler=x86_64-w64-mingw32-g++-posix
+
+profile=widgets
+key_only=
+for argument in "$@"; do
+  case $argument in
+    core) profile=core ;;
+    --key) key_only=1 ;;
+    *) echo "usage: $0 [core] [--key]" >&2; exit 2 ;;
+  esac
+done
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 upstream=${version%%+*}
@@ -51,6 +65,16 @@ options=(
   -DFEATURE_syntaxhighlighter=OFF
 )
 
+if [ "$profile" = core ]; then
+  options=(
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF -DFEATURE_system_zlib=OFF
+    -DFEATURE_gui=OFF -DFEATURE_widgets=OFF -DFEATURE_testlib=OFF
+  )
+fi
+
 key=$({
   echo "$version"
   printf '%s\n' "${options[@]}"
@@ -58,8 +82,9 @@ key=$({
   "$compiler" --version | head -1
 } | sha256sum | cut -c1-12)
 prefix=$cache/qt-$upstream-mingw-$key
+[ "$profile" = core ] && prefix=$cache/qt-$upstream-mingw-core-$key
 
-if [ "${1:-}" = --key ]; then
+if [ -n "$key_only" ]; then
   echo "$prefix"
   exit 0
 fi
