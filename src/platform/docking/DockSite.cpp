@@ -211,6 +211,8 @@ void DockSite::floatingWindowMoved(Pane& pane)
 
 void DockSite::floatingWindowClosed(Pane& pane)
 {
+    if (!pane.widget)
+        return;
     ++moving_;
     pane.widget->hide();
     --moving_;
