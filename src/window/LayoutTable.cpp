@@ -206,6 +206,7 @@ void TEVantor::buildLayout()
     };
     QHash<QByteArray, Made> made;
     for (const ControlSpec& row : kLayout) {
+        // The window lays its children out as a panel does.
         const Made place = row.place ? made.value(row.place) : Made{this, Panel};
         if (!place.widget)
             throw std::logic_error(std::string("layout table: ") + row.name + " comes before its place");
@@ -235,12 +236,14 @@ void TEVantor::buildLayout()
             buttons->insertWidget(buttons->count() - 1, control); // before the stretch
             break;
         }
-        default:
+        case Panel:
             if (!row.geometry.isNull())
                 control->setGeometry(row.geometry);
             if (row.align != Align::None)
                 static_cast<AlignLayout*>(place.widget->layout())->addWidget(control, row.align);
             break;
+        default:
+            throw std::logic_error(std::string("layout table: ") + row.name + "'s place holds no controls");
         }
     }
     // Open shows the page chooser, the first Add the message view.

@@ -110,15 +110,14 @@ void DockSite::floatAt(QWidget* widget, QPoint globalPos)
     ++moving_;
     const bool fresh = !pane.floating;
     if (fresh) {
-        if (pane.titleSource)
-            pane.title = pane.titleSource();
         const bool shown = !explicitlyHidden(widget);
         const QSize size = widget->size();
         auto* window = new FloatingPaneWindow(widget, window_);
-        window->setWindowTitle(pane.title);
         window->resize(size);
         widget->setVisible(shown);
         pane.floating = window;
+        // Titled with the text as it stands now.
+        updateTitle(widget);
         connect(window, &FloatingPaneWindow::moved, this, [this, widget] {
             if (Pane* p = find(widget))
                 floatingWindowMoved(*p);
@@ -167,9 +166,11 @@ void DockSite::setTitleSource(QWidget* widget, TitleSource source)
 void DockSite::updateTitle(QWidget* widget)
 {
     Pane* pane = find(widget);
-    if (!pane || !pane->titleSource)
+    if (!pane)
         return;
-    pane->title = pane->titleSource();
+    if (pane->titleSource)
+        pane->title = pane->titleSource();
+    // The one place a floating window is titled.
     if (pane->floating)
         pane->floating->setWindowTitle(pane->title);
 }
