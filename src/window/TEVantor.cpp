@@ -1,5 +1,6 @@
 #include "TEVantor.h"
 
+#include "accessibility/Accessibility.h"
 #include "commands/CommandShortcutFilter.h"
 #include "filebrowser/DirectoryListBox.h"
 #include "filebrowser/DriveComboBox.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QIcon>
 
 namespace evantor {
 
@@ -16,8 +18,10 @@ TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), errorBox_(dialogs, this, std::move(applicationTitle)),
       repositoryHost_(*this, dialogs), dockSite_(this)
 {
+    installAccessibility();
     setObjectName(QStringLiteral("EVantor"));
     setWindowTitle(QStringLiteral("Edit delphi repository"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("evantor"), QIcon(QStringLiteral(":/evantor/evantor.svg"))));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
@@ -45,7 +49,9 @@ void TEVantor::connectFileBrowser()
 {
     DriveComboBox1->setDirList(DirectoryListBox1);
     DirectoryListBox1->setFileList(FBox1);
-    DirectoryListBox1->setDirectory(QDir::currentPath());
+    DriveComboBox1->setErrorBox(&errorBox_);
+    DirectoryListBox1->setErrorBox(&errorBox_);
+    errorBox_.guard([this] { DirectoryListBox1->setDirectory(QDir::currentPath()); });
 }
 
 // The page chooser and the message view tear off into floating windows
@@ -65,10 +71,6 @@ void TEVantor::connectControls()
     connect(Memo1, &MemoEdit::mouseDown, this,
             [this](QMouseEvent* e) { errorBox_.guard([this, e] { Memo1MouseDown(e); }); });
     connect(Memo1, &MemoEdit::keyDown, this, [this](QKeyEvent* e) { errorBox_.guard([this, e] { Memo1KeyDown(e); }); });
-    auto showFailure = [this](const QString& message) { errorBox_.show(message); };
-    connect(DriveComboBox1, &DriveComboBox::failure, this, showFailure);
-    connect(DirectoryListBox1, &DirectoryListBox::failure, this, showFailure);
-    connect(FBox1, &FileListBox::failure, this, showFailure);
 
     QList<QAction*> commands;
     for (const CommandSpec& entry : commandTable())

@@ -1,5 +1,7 @@
 #include "docking/DockSite.h"
 
+#include "docking/PaneTitle.h"
+
 #include "docking/ControlBar.h"
 #include "docking/FloatingPaneWindow.h"
 #include "docking/PaneDrag.h"
@@ -169,7 +171,7 @@ void DockSite::updateTitle(QWidget* widget)
     if (!pane)
         return;
     if (pane->titleSource)
-        pane->title = pane->titleSource();
+        pane->title = paneTitle(pane->titleSource());
     // The one place a floating window is titled.
     if (pane->floating)
         pane->floating->setWindowTitle(pane->title);
