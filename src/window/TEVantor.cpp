@@ -1,4 +1,5 @@
 #include "TEVantor.h"
+#include "WindowFont.h"
 
 #include "accessibility/Accessibility.h"
 #include "commands/CommandShortcutFilter.h"
@@ -22,10 +23,7 @@ TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
     setObjectName(QStringLiteral("EVantor"));
     setWindowTitle(QStringLiteral("Edit delphi repository"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("evantor"), QIcon(QStringLiteral(":/evantor/evantor.svg"))));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    setFont(font);
+    setFont(WindowFont::forThisSystem());
 
     OpenDialog.title = QStringLiteral("Open files");
     OpenDialog.filter = QStringLiteral("Repository files (*.dro)");
