@@ -24,7 +24,6 @@ TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
     setWindowTitle(QStringLiteral("Edit delphi repository"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("evantor"), QIcon(QStringLiteral(":/evantor/evantor.svg"))));
     setFont(WindowFont::forThisSystem());
-    setGeometry(125, 127, 834, 502);
 
     OpenDialog.title = QStringLiteral("Open files");
     OpenDialog.filter = QStringLiteral("Repository files (*.dro)");
@@ -60,8 +59,8 @@ void TEVantor::titlePanes()
 {
     dockSite_.setTitleSource(RepPages, [this] { return RepPages->currentText(); });
     dockSite_.setTitleSource(Messageview, [this] { return Messageview->toPlainText(); });
-    connect(RepPages, &QComboBox::currentTextChanged, this, [this] { dockSite_.updateTitle(RepPages); });
-    connect(Messageview, &MemoEdit::textReplaced, this, [this] { dockSite_.updateTitle(Messageview); });
+    connect(RepPages, &QComboBox::currentTextChanged, &dockSite_, [this] { dockSite_.updateTitle(RepPages); });
+    connect(Messageview, &MemoEdit::textReplaced, &dockSite_, [this] { dockSite_.updateTitle(Messageview); });
 }
 
 void TEVantor::connectControls()
