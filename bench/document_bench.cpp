@@ -3,7 +3,7 @@
 // their ratio, so that machine speed cancels out:
 //   LoadText      vs reading the file's bytes into fresh memory
 //   StoreText     vs writing and syncing the same bytes to a new file
-//   Add of 1,000  into a million lines vs into a hundred lines
+//   Add per file  at a million and at 110,000 rows vs at 4,000 rows
 //   peak heap of a load vs the file's size
 //   refusing a file over the editor's capacity vs opening it and asking its
 //     size; fails where the refusal grows the heap or reads the file
@@ -80,7 +80,8 @@ std::string repositoryText(int entries)
 struct Fixture {
     QTemporaryDir dir;
     QString big = dir.filePath(QStringLiteral("million.dro"));
-    QString small = dir.filePath(QStringLiteral("hundred.dro"));
+    QString tenth = dir.filePath(QStringLiteral("tenth.dro"));
+    QString large = dir.filePath(QStringLiteral("large.dro"));
     std::size_t bigSize = 0;
 
     Fixture()
@@ -88,7 +89,8 @@ struct Fixture {
         const std::string text = repositoryText(100000);
         bigSize = text.size();
         write(big, text);
-        write(small, repositoryText(9));
+        write(tenth, repositoryText(10000));
+        write(large, repositoryText(364));
     }
     static void write(const QString& path, const std::string& text)
     {
@@ -193,26 +195,33 @@ std::vector<QString> unitPaths(int count)
     return paths;
 }
 
-double timeAdd(const QString& file, const std::vector<QString>& paths)
+// One Add of `paths` into a freshly opened file, its time over the files.
+// The blocks go in behind the last entry, in front of the page section.
+double addPerFile(const QString& file, const std::vector<QString>& paths)
 {
     ByteRowStorage textStorage, messageStorage;
     LineBuffer text(textStorage), messages(messageStorage);
     evantor::testing::RecordingHost host;
     RepositoryState state(text, messages, host);
     state.Open(file);
-    return seconds([&] { state.Add(QStringLiteral("Forms"), paths); });
+    return seconds([&] { state.Add(QStringLiteral("Forms"), paths); }) / double(paths.size());
 }
 
-void BM_Add1000MillionVsHundredLines(benchmark::State& state)
+// Each iteration adds to all three sizes in turn, so that each sees the
+// same machine.
+void BM_AddPerFileMillionVsLargeRepository(benchmark::State& state)
 {
     Fixture& f = fixture();
     const std::vector<QString> paths = unitPaths(1000);
-    std::vector<double> subject, floor;
+    std::vector<double> subject, middle, floor;
     for (auto _ : state) {
-        floor.push_back(timeAdd(f.small, paths));
-        subject.push_back(timeAdd(f.big, paths));
+        floor.push_back(addPerFile(f.large, paths));
+        middle.push_back(addPerFile(f.tenth, paths));
+        subject.push_back(addPerFile(f.big, paths));
     }
     report(state, subject, floor);
+    state.counters["tenth_us"] = median(middle) * 1e6;
+    state.counters["tenth_ratio"] = median(middle) / median(floor);
 }
 
 void BM_PeakHeapOfLoadVsFileSize(benchmark::State& state)
@@ -304,7 +313,7 @@ void BM_RefuseOverCapacityVsOpenAndStat(benchmark::State& state)
 
 BENCHMARK(BM_LoadTextVsReadBytes)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreTextVsWriteBytes)->Iterations(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Add1000MillionVsHundredLines)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddPerFileMillionVsLargeRepository)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakHeapOfLoadVsFileSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseOverCapacityVsOpenAndStat)->Iterations(101)->Unit(benchmark::kMicrosecond);
 

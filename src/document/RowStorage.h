@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CodePage.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +33,39 @@ public:
     // Row i (0 <= i < rowCount()) without its line break. The view may point
     // into scratch and lasts until the storage or scratch changes.
     virtual std::string_view row(std::int32_t i, std::string& scratch) const = 0;
+    // Hands rows from, from + 1, ... to visit in order, as row() gives them,
+    // until visit returns false or the rows end. The view lasts until visit
+    // returns. A storage that reaches its next row cheaper than row() by
+    // number walks so.
+    virtual void forEachRow(std::int32_t from, const std::function<bool(std::string_view)>& visit) const
+    {
+        std::string scratch;
+        const std::int32_t rows = rowCount();
+        for (std::int32_t i = std::max(from, 0); i < rows; ++i) {
+            if (!visit(row(i, scratch)))
+                return;
+        }
+    }
+    // The first row i, from <= i < to, that equals bytes with letter case
+    // ignored as codePage folds it, or -1. A storage that can rule a row out
+    // without reading it does so.
+    virtual std::int32_t findRow(std::int32_t from, std::int32_t to, std::string_view bytes,
+                                 const CodePage& codePage) const
+    {
+        std::int32_t found = -1;
+        std::int32_t i = std::max(from, 0);
+        if (i >= to)
+            return -1;
+        forEachRow(i, [&](std::string_view row) {
+            if (codePage.equalIgnoringCase(row, bytes)) {
+                found = i;
+                return false;
+            }
+            return ++i < to;
+        });
+        return found;
+    }
+
     // Puts bytes CR LF in front of row i (0 <= i < rowCount()).
     virtual void insertRow(std::int32_t i, std::string_view bytes) = 0;
     // Puts CR LF bytes at the end of the text.

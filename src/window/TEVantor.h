@@ -4,6 +4,7 @@
 #include "WindowRepositoryHost.h"
 #include "boxes/Dialogs.h"
 #include "boxes/ErrorBox.h"
+#include "docking/DockSite.h"
 #include "ImageList.h"
 
 #include <QKeySequence>
@@ -25,7 +26,6 @@ namespace evantor {
 
 class ControlBar;
 class DirectoryListBox;
-class DockablePane;
 class DriveComboBox;
 class DropDownButton;
 class FileListBox;
@@ -82,6 +82,8 @@ public:
     OpenFileRequest OpenDialog;
 
     RepositoryState& repository() { return *repository_; }
+    // Where the page chooser and the message view are, docked or floating.
+    DockSite& dockSite() { return dockSite_; }
 
     static constexpr int kCaretPanel = 0;
     static constexpr int kModifiedPanel = 1;
@@ -119,12 +121,12 @@ private:
     // (saved, discarded or nothing changed), false when it must stop.
     bool offerToSaveChanges();
 
-    void buildLayout();
-    void buildFileBrowser();
+    void buildLayout(); // from the layout table
+    void connectFileBrowser();
     void createCommands();
     void buildFileMenu();
     void connectControls();
-    void makePanesDockable();
+    void titlePanes();
 
     void FormCreate();
     void OpenRepExecute();
@@ -144,8 +146,7 @@ private:
     DocumentState documentState_;
     WindowRepositoryHost repositoryHost_;
     std::unique_ptr<RepositoryState> repository_; // over the editors' texts, once they exist
-    DockablePane* pagesPane_ = nullptr;
-    DockablePane* messagesPane_ = nullptr;
+    DockSite dockSite_;
 };
 
 } // namespace evantor

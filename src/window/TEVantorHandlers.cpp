@@ -4,8 +4,6 @@
 
 #include "BusyCursor.h"
 
-#include "docking/ControlBar.h"
-#include "docking/DockablePane.h"
 #include "filebrowser/FileListBox.h"
 #include "editor/MemoEdit.h"
 #include "panels/StatusPanels.h"
@@ -58,7 +56,7 @@ void TEVantor::AChoosePageExecute()
 {
     if (AChoosePage->isChecked())
         return;
-    pagesPane_->dockInto(ControlBar1, QPoint(206, 2)); // its home, top 2 and left 206
+    dockSite_.dockHome(RepPages);
     AChoosePage->setChecked(true);
     RepPages->show();
 }
@@ -67,7 +65,7 @@ void TEVantor::AMessageViewExecute()
 {
     if (AMessageView->isChecked())
         return;
-    messagesPane_->dockInto(ControlBar2, QPoint(11, 2)); // as a band at its own size
+    dockSite_.dockHome(Messageview); // as a band at its own size
     AMessageView->setChecked(true);
     Messageview->show();
 }

@@ -12,8 +12,6 @@ class FloatingPaneWindow : public QWidget {
 public:
     FloatingPaneWindow(QWidget* pane, QWidget* mainWindow);
 
-    QWidget* pane() const { return pane_; }
-
 Q_SIGNALS:
     void moved();
     void closed();
@@ -21,9 +19,6 @@ Q_SIGNALS:
 protected:
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-
-private:
-    QWidget* pane_;
 };
 
 } // namespace evantor
