@@ -1,5 +1,6 @@
 #include "TEVantor.h"
 
+#include "accessibility/Accessibility.h"
 #include "commands/CommandShortcutFilter.h"
 #include "filebrowser/DirectoryListBox.h"
 #include "filebrowser/DriveComboBox.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QIcon>
 
 namespace evantor {
 
@@ -16,8 +18,10 @@ TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), errorBox_(dialogs, this, std::move(applicationTitle)),
       repositoryHost_(*this, dialogs), dockSite_(this)
 {
+    installAccessibility();
     setObjectName(QStringLiteral("EVantor"));
     setWindowTitle(QStringLiteral("Edit delphi repository"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("evantor"), QIcon(QStringLiteral(":/evantor/evantor.svg"))));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);

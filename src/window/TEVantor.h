@@ -100,6 +100,8 @@ public:
 
     // The command table's state column: when a command is usable.
     enum class UsableWhen { Always, FileLoaded, PagesShown, RemindersShown };
+    // Opens path as Open does once the dialog is confirmed with that name.
+    void openFile(const QString& path);
 
     // One row of the command table.
     struct CommandSpec {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -99,6 +100,26 @@ TEST(RealDialogs, InformationAndErrorBoxesHaveOneOkButton)
     });
     dialogs.error(nullptr, QStringLiteral("evantor"), QStringLiteral("Stream write error."));
     EXPECT_EQ(caption, QStringLiteral("evantor"));
+}
+
+TEST(RealDialogs, BoxesStandInTheMiddleOfTheScreenAtTheSizeTheyAreShownAt)
+{
+    // A box sizes itself to its text only as it is shown: a long text makes
+    // it grow after any placing done before.
+    QtDialogs dialogs;
+    const QString longText = QStringLiteral("Remember to write a name in line 12 and an ancestor in line 14. ").repeated(8);
+    for (const QString& text : {QStringLiteral("Add?"), longText}) {
+        QRect placed;
+        QRect screen;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            placed = box->frameGeometry();
+            screen = box->screen()->availableGeometry();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        dialogs.confirm(nullptr, text);
+        EXPECT_LE((placed.center() - screen.center()).manhattanLength(), 2)
+            << placed.x() << ',' << placed.y() << ' ' << placed.width() << 'x' << placed.height();
+    }
 }
 
 TEST(RealDialogs, OpenDialogTakesATypedNameAsItStands)

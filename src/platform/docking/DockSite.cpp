@@ -1,5 +1,7 @@
 #include "docking/DockSite.h"
 
+#include "docking/PaneTitle.h"
+
 #include "docking/ControlBar.h"
 #include "docking/FloatingPaneWindow.h"
 #include "docking/PaneDrag.h"
@@ -111,7 +113,7 @@ void DockSite::floatAt(QWidget* widget, QPoint globalPos)
     const bool fresh = !pane.floating;
     if (fresh) {
         if (pane.titleSource)
-            pane.title = pane.titleSource();
+            pane.title = paneTitle(pane.titleSource());
         const bool shown = !explicitlyHidden(widget);
         const QSize size = widget->size();
         auto* window = new FloatingPaneWindow(widget, window_);
@@ -169,7 +171,7 @@ void DockSite::updateTitle(QWidget* widget)
     Pane* pane = find(widget);
     if (!pane || !pane->titleSource)
         return;
-    pane->title = pane->titleSource();
+    pane->title = paneTitle(pane->titleSource());
     if (pane->floating)
         pane->floating->setWindowTitle(pane->title);
 }

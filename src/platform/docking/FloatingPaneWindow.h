@@ -17,8 +17,13 @@ Q_SIGNALS:
     void closed();
 
 protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void keepEmptyTitleBlank();
 };
 
 } // namespace evantor
