@@ -206,11 +206,21 @@ TEST_F(SaveKeepsIdentity, AttributesAndAclStayExactlyAndAccessIsNeverWidened)
                                          QStringLiteral("templates of 1998"), target})
                       .code,
                   0);
-        if (::geteuid() == 0) { // root sees and may give the trusted ones too
+        if (::geteuid() == 0) {
+            // Root sees and may give the trusted ones too, and a security
+            // label (an attribute of the security namespace, as SELinux and
+            // Smack keep theirs).
             ASSERT_EQ(run(tool("setfattr"), {QStringLiteral("-n"), QStringLiteral("trusted.evantor"),
                                              QStringLiteral("-v"), QStringLiteral("kept"), target})
                           .code,
                       0);
+            const bool labelled = run(tool("setfattr"), {QStringLiteral("-n"), QStringLiteral("security.evantor"),
+                                                          QStringLiteral("-v"), QStringLiteral("label"), target})
+                                      .code
+                == 0;
+            if (labelled) {
+                EXPECT_TRUE(accessRules(target).contains(QStringLiteral("security.evantor")));
+            }
         }
         if (c.hardLink) {
             ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);

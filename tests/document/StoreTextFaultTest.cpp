@@ -313,6 +313,11 @@ TEST_F(StoreTextFault, AFailedReadNamesTheFileAndTheReason)
         GTEST_SKIP() << "strace is not installed";
     const QString source = dir.path(QStringLiteral("source.txt"));
     QProcess probe;
+    // LeakSanitizer cannot run under a tracer.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    probe.setProcessEnvironment(env);
     probe.start(strace, {QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-P"),
                          source, QStringLiteral("-e"), QStringLiteral("trace=read"), QStringLiteral("-e"),
                          QStringLiteral("inject=read:error=EIO"), QStringLiteral(STORE_TEXT_PROBE), source, target});
