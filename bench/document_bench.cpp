@@ -203,7 +203,9 @@ double addPerFile(const QString& file, const std::vector<QString>& paths)
 }
 
 // Each iteration adds to all three sizes in turn, so that each sees the
-// same machine.
+// same machine. An Add of a thousand files takes a few milliseconds here,
+// where a page fault of its growing buffers can cost as much as the work:
+// many iterations, so that the medians stand.
 void BM_AddPerFileMillionVsLargeRepository(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -242,7 +244,7 @@ void BM_PeakHeapOfLoadVsFileSize(benchmark::State& state)
 
 BENCHMARK(BM_LoadTextVsReadBytes)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreTextVsWriteBytes)->Iterations(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddPerFileMillionVsLargeRepository)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddPerFileMillionVsLargeRepository)->Iterations(41)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakHeapOfLoadVsFileSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
