@@ -8,11 +8,23 @@
 //   show [FILE]: opens FILE, if given, as the Open command does, and shows
 //     the window until the process is ended: for timing it from outside
 //     beside other programs that take a file on their command line.
+//   open-shown FILE: shows the main window, opens FILE through the Open
+//     command and waits until the window has painted it; prints the time
+//     from the command to the painted window in ms, the peak resident size
+//     in kB, and the error shown, if any. The measure of the editor's
+//     capacity (README, "Capacity").
 
 #include "ProbeSupport.h"
 #include "ScriptedDialogs.h"
 
 #include "TEVantor.h"
+#include "editor/MemoEdit.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <chrono>
+#include <cstdio>
 
 #include <string>
 
@@ -33,6 +45,20 @@ int main(int argc, char** argv)
             window.repository().Open(QString::fromLocal8Bit(argv[2]));
         window.show();
         return app.exec();
+    }
+    if (mode == "open-shown" && argc > 2) {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return 3;
+        dialogs.openAnswers.push_back(QString::fromLocal8Bit(argv[2]));
+        const auto start = std::chrono::steady_clock::now();
+        window.OpenRep->trigger();
+        window.Memo1->viewport()->repaint();
+        QCoreApplication::processEvents();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%.0f %ld %s\n", ms, peakKb(),
+                    dialogs.errors.isEmpty() ? "-" : dialogs.errors.constFirst().toLocal8Bit().constData());
+        return 0;
     }
     if (mode != "memory" || argc < 3)
         return 2;

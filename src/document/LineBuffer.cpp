@@ -56,7 +56,11 @@ void LineBuffer::LoadText(const QString& path)
 
 void LineBuffer::StoreText(const QString& path) const
 {
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, [this] {
+        std::int64_t size = 0;
+        storage_.forEachPiece([&](std::string_view piece) { size += std::int64_t(piece.size()); });
+        return size;
+    });
     // Small pieces are gathered, long runs go out as they stand.
     std::string chunk;
     chunk.reserve(kWriteChunk);

@@ -14,6 +14,12 @@ namespace evantor {
 // line buffer takes: rows must stay countable in a 32-bit row number.
 inline constexpr std::int64_t kMemoCapacity = 0x7FFFFFFF;
 
+// The largest text the window's editor takes: the largest that the window
+// opened within about 20 seconds, with its peak memory under a quarter of
+// the physical memory, on the machine it was measured on (README,
+// "Capacity"). A larger file is refused before it is read.
+inline constexpr std::int64_t kEditorCapacity = 80'000'000;
+
 // Where a line buffer keeps its rows. The line rules live in LineBuffer; a
 // storage only holds rows of bytes, joined by CR LF, and the modified flag.
 // The text of a storage always has at least one row (the empty text is one

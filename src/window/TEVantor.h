@@ -4,6 +4,7 @@
 #include "WindowRepositoryHost.h"
 #include "boxes/Dialogs.h"
 #include "boxes/ErrorBox.h"
+#include "docking/DockSite.h"
 #include "ImageList.h"
 
 #include <QKeySequence>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QMenu;
 class QToolButton;
@@ -24,7 +26,6 @@ namespace evantor {
 
 class ControlBar;
 class DirectoryListBox;
-class DockablePane;
 class DriveComboBox;
 class DropDownButton;
 class FileListBox;
@@ -81,6 +82,8 @@ public:
     OpenFileRequest OpenDialog;
 
     RepositoryState& repository() { return *repository_; }
+    // Where the page chooser and the message view are, docked or floating.
+    DockSite& dockSite() { return dockSite_; }
 
     static constexpr int kCaretPanel = 0;
     static constexpr int kModifiedPanel = 1;
@@ -97,6 +100,8 @@ public:
 
     // The command table's state column: when a command is usable.
     enum class UsableWhen { Always, FileLoaded, PagesShown, RemindersShown };
+    // Opens path as Open does once the dialog is confirmed with that name.
+    void openFile(const QString& path);
 
     // One row of the command table.
     struct CommandSpec {
@@ -110,13 +115,20 @@ public:
     };
     static const std::array<CommandSpec, 7>& commandTable();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
-    void buildLayout();
-    void buildFileBrowser();
+    // Asks whether to save a changed text: true when the caller may go on
+    // (saved, discarded or nothing changed), false when it must stop.
+    bool offerToSaveChanges();
+
+    void buildLayout(); // from the layout table
+    void connectFileBrowser();
     void createCommands();
     void buildFileMenu();
     void connectControls();
-    void makePanesDockable();
+    void titlePanes();
 
     void FormCreate();
     void OpenRepExecute();
@@ -136,8 +148,7 @@ private:
     DocumentState documentState_;
     WindowRepositoryHost repositoryHost_;
     std::unique_ptr<RepositoryState> repository_; // over the editors' texts, once they exist
-    DockablePane* pagesPane_ = nullptr;
-    DockablePane* messagesPane_ = nullptr;
+    DockSite dockSite_;
 };
 
 } // namespace evantor

@@ -258,7 +258,10 @@ TYPED_TEST_P(LineBufferContract, FailedLoadKeepsTheText)
         this->buffer_.LoadText(missing);
         FAIL() << "loaded a missing file";
     } catch (const RepositoryError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + missing);
+        // Then the system's reason, in its own words.
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file ") + missing + QStringLiteral(": ")))
+            << e.message().toStdString();
+        EXPECT_GT(e.message().size(), (QStringLiteral("Cannot open file ") + missing).size() + 3);
     }
     // A folder, refused without keeping it open.
 #ifdef __linux__
@@ -296,6 +299,16 @@ TYPED_TEST_P(LineBufferContract, TextBeyondCapacityIsRefused)
         }
         EXPECT_EQ(buffer.Text(), "1234\r\n78");
     }
+#ifdef __linux__
+    // The system gives no size for this one: it is read up to the capacity only.
+    try {
+        buffer.LoadText(QStringLiteral("/proc/self/maps"));
+        FAIL() << "loaded more than the capacity";
+    } catch (const RepositoryError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Text exceeds memo capacity"));
+    }
+    EXPECT_EQ(buffer.Text(), "1234\r\n78");
+#endif
 }
 
 // Long random sequences of operations, each compared with the plain model.

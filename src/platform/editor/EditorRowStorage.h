@@ -18,7 +18,7 @@ class EditorRowStorage final : public QObject, public RowStorage {
     Q_OBJECT
 
 public:
-    EditorRowStorage(QTextDocument& document, const CodePage& codePage, std::int64_t capacity = kMemoCapacity);
+    EditorRowStorage(QTextDocument& document, const CodePage& codePage, std::int64_t capacity = kEditorCapacity);
 
     std::int32_t rowCount() const override;
     // A character the code page cannot hold reads as a NUL byte, which no

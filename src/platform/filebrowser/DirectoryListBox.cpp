@@ -1,6 +1,7 @@
 #include "filebrowser/DirectoryListBox.h"
 
 #include "filebrowser/FileListBox.h"
+#include "boxes/ErrorBox.h"
 #include "filebrowser/DriveList.h"
 
 #include <QDir>
@@ -67,12 +68,9 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Opening is ours alone: some styles would open on a single click.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    changeDirectory(QDir::currentPath());
-}
-
-FileListBox* DirectoryListBox::fileList() const
-{
-    return fileList_;
+    // An unreadable current folder leaves the list empty; there is nobody to
+    // tell yet, and the window opens its own folder again.
+    ErrorBox::quietly([this] { setDirectory(QDir::currentPath()); });
 }
 
 void DirectoryListBox::setFileList(FileListBox* list)
@@ -84,25 +82,15 @@ void DirectoryListBox::setFileList(FileListBox* list)
 
 void DirectoryListBox::setDirectory(const QString& path)
 {
-    const QString message = changeDirectory(path);
-    if (!message.isEmpty())
-        Q_EMIT failure(message);
-}
-
-QString DirectoryListBox::changeDirectory(const QString& path)
-{
     const QString folder = drives::cleanAbsolute(path);
     if (folder == directory_)
-        return {};
-    const QString reason = drives::folderReadError(folder);
-    if (!reason.isEmpty())
-        return QStringLiteral("Cannot open folder %1: %2").arg(QDir::toNativeSeparators(folder), reason);
+        return;
+    drives::requireReadable(folder);
     rebuild(folder, subfoldersOf(folder));
     directory_ = folder;
+    Q_EMIT directoryChanged(folder);
     if (fileList_)
         fileList_->setDirectory(folder);
-    Q_EMIT directoryChanged(folder);
-    return {};
 }
 
 void DirectoryListBox::rebuild(const QString& folder, const QStringList& subfolders)
@@ -146,7 +134,7 @@ void DirectoryListBox::rebuild(const QString& folder, const QStringList& subfold
 void DirectoryListBox::openEntry(const QListWidgetItem* entry)
 {
     if (entry)
-        setDirectory(entry->data(PathRole).toString());
+        ErrorBox::guardOrQuiet(errorBox_, [&] { setDirectory(entry->data(PathRole).toString()); });
 }
 
 void DirectoryListBox::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,6 @@
 #include "filebrowser/DriveComboBox.h"
 
+#include "boxes/ErrorBox.h"
 #include "filebrowser/DirectoryListBox.h"
 
 #include <QDir>
@@ -33,11 +34,6 @@ void DriveComboBox::setDirList(DirectoryListBox* list)
     dirList_ = list;
 }
 
-DirectoryListBox* DriveComboBox::dirList() const
-{
-    return dirList_;
-}
-
 void DriveComboBox::choose(int index)
 {
     if (index == chosen_ || index < 0 || index >= drives_.size())
@@ -45,9 +41,7 @@ void DriveComboBox::choose(int index)
     chosen_ = index;
     if (!dirList_)
         return;
-    const QString message = dirList_->changeDirectory(drives::currentFolder(drives_[index]));
-    if (!message.isEmpty())
-        Q_EMIT failure(message);
+    ErrorBox::guardOrQuiet(errorBox_, [&] { dirList_->setDirectory(drives::currentFolder(drives_[index])); });
 }
 
 } // namespace evantor

@@ -1,5 +1,7 @@
 #include "filebrowser/DriveList.h"
 
+#include "RepositoryError.h"
+
 #include <QDir>
 #include <QDirIterator>
 
@@ -62,6 +64,13 @@ int indexHolding(const QList<Drive>& list, const QString& path)
         }
     }
     return best;
+}
+
+void requireReadable(const QString& path)
+{
+    const QString reason = folderReadError(path);
+    if (!reason.isEmpty())
+        throw RepositoryError(QStringLiteral("Cannot open folder %1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 QString cleanAbsolute(const QString& path)

@@ -65,6 +65,9 @@ QString currentFolder(const Drive& drive);
 // Why the folder cannot be listed, in the system's words, or an empty string
 // if it can. QDir only says that it failed, not why.
 QString folderReadError(const QString& path);
+// Throws RepositoryError "Cannot open folder F: reason" unless the folder can
+// be listed.
+void requireReadable(const QString& path);
 
 // Entries a user does not see in the lists: dot names and the hidden
 // attribute, and on Windows also the system attribute.

@@ -1,5 +1,6 @@
 #include "filebrowser/FileListBox.h"
 
+#include "boxes/ErrorBox.h"
 #include "filebrowser/DriveList.h"
 
 #include <QDir>
@@ -40,7 +41,8 @@ QStringList unitsIn(const QString& folder)
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setDirectory(QDir::currentPath());
+    // The folder list moves it to its own folder at once.
+    ErrorBox::quietly([this] { setDirectory(QDir::currentPath()); });
 }
 
 void FileListBox::setDirectory(const QString& path)
@@ -48,11 +50,7 @@ void FileListBox::setDirectory(const QString& path)
     const QString folder = drives::cleanAbsolute(path);
     if (folder == directory_)
         return;
-    const QString reason = drives::folderReadError(folder);
-    if (!reason.isEmpty()) {
-        Q_EMIT failure(QStringLiteral("Cannot open folder %1: %2").arg(QDir::toNativeSeparators(folder), reason));
-        return;
-    }
+    drives::requireReadable(folder);
     const QStringList names = unitsIn(folder);
     directory_ = folder;
     clear();

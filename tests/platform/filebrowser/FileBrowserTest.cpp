@@ -1,4 +1,7 @@
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
+
+#include "boxes/ErrorBox.h"
 
 #include "filebrowser/DirectoryListBox.h"
 #include "filebrowser/DriveComboBox.h"
@@ -126,6 +129,8 @@ protected:
         layout->addWidget(&files);
         drives.setDirList(&dirs);
         dirs.setFileList(&files);
+        drives.setErrorBox(&errorBox);
+        dirs.setErrorBox(&errorBox);
         window.resize(900, 500);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -135,6 +140,8 @@ protected:
 
     TempDir tmp;
     QWidget window;
+    ScriptedDialogs dialogs;
+    ErrorBox errorBox{dialogs, &window, QStringLiteral("evantor")};
     DriveComboBox drives{QList<Drive>{}};
     DirectoryListBox dirs;
     FileListBox files;
@@ -377,12 +384,11 @@ TEST_F(FileBrowserTest, FolderGoneSinceListingFailsAndBothListsStay)
     ASSERT_TRUE(QDir(gone).removeRecursively());
     const QStringList dirsBefore = texts(dirs);
     const QStringList filesBefore = texts(files);
-    QSignalSpy failures(&dirs, &DirectoryListBox::failure);
     QSignalSpy changed(&dirs, &DirectoryListBox::directoryChanged);
 
     doubleClick(dirs, entryFor(dirs, gone));
-    ASSERT_EQ(failures.count(), 1);
-    const QString message = failures.at(0).at(0).toString();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    const QString message = dialogs.errors.at(0);
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(gone))) << message.toStdString();
     EXPECT_TRUE(message.contains(missingFolderReason())) << message.toStdString();
     EXPECT_EQ(changed.count(), 0);
@@ -399,7 +405,6 @@ TEST_F(FileBrowserTest, DriveThatCannotBeEnteredFailsOnceUntilAnotherIsChosen)
     makeFile(a + QStringLiteral("/a.pas"));
     drives.setDrives({{a, QStringLiteral("Apple")}, {b, {}}});
     ASSERT_EQ(drives.currentIndex(), -1) << "the test folder holds the current folder";
-    QSignalSpy failures(&drives, &DriveComboBox::failure);
 
     QTest::keyClick(&drives, Qt::Key_Down);
     EXPECT_EQ(dirs.directory(), a);
@@ -407,8 +412,8 @@ TEST_F(FileBrowserTest, DriveThatCannotBeEnteredFailsOnceUntilAnotherIsChosen)
     const QStringList dirsOnA = texts(dirs);
 
     QTest::keyClick(&drives, Qt::Key_Down);
-    ASSERT_EQ(failures.count(), 1);
-    const QString message = failures.at(0).at(0).toString();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    const QString message = dialogs.errors.at(0);
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(b))) << message.toStdString();
     EXPECT_TRUE(message.contains(missingFolderReason())) << message.toStdString();
     EXPECT_EQ(drives.currentIndex(), 1);
@@ -421,11 +426,11 @@ TEST_F(FileBrowserTest, DriveThatCannotBeEnteredFailsOnceUntilAnotherIsChosen)
     ASSERT_TRUE(drives.view()->isVisible());
     QTest::keyClick(drives.view(), Qt::Key_Return);
     EXPECT_FALSE(drives.view()->isVisible());
-    EXPECT_EQ(failures.count(), 1);
+    EXPECT_EQ(dialogs.errors.size(), 1);
 
     QTest::keyClick(&drives, Qt::Key_Up);
     QTest::keyClick(&drives, Qt::Key_Down);
-    EXPECT_EQ(failures.count(), 2);
+    EXPECT_EQ(dialogs.errors.size(), 2);
 }
 
 TEST(DriveComboBox, StartsOnTheVolumeHoldingTheCurrentFolder)
