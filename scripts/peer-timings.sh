@@ -8,21 +8,13 @@
 #              given on the command line.
 # No peer can report its first paint from outside, so every program is
 # timed the same way: to its window shown and the work after it done.
-# EVantor's own program takes no file argument yet; its file is opened by
-# the benchmark probe (build/bench/window_probe show FILE), which
-# builds the same window and runs the same Open command before it shows.
-# Pass --evantor-takes-file once `evantor FILE` opens FILE itself.
+# All three take the file on their command line, EVantor as `evantor FILE`.
 #
 # Not part of CI: it installs Kate, which brings a large part of KDE.
-# Usage: scripts/peer-timings.sh [--evantor-takes-file] [ROUNDS]
+# Usage: scripts/peer-timings.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-takesFile=0
-if [ "${1:-}" = "--evantor-takes-file" ]; then
-  takesFile=1
-  shift
-fi
 rounds="${1:-5}"
 build="${BUILD:-build}"
 
@@ -39,7 +31,7 @@ fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --target evantor window_probe
+cmake --build "$build" --target evantor
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -47,7 +39,7 @@ trap 'rm -rf "$work"' EXIT
 cat > "$work/peers.py" <<'PYTHON'
 import os, statistics, subprocess, sys, time
 
-work, build, rounds, takes_file = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4] == "1"
+work, build, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 
 # The benchmarks' generated repository (tests/support/GeneratedRepository.h).
 def repository(entries):
@@ -68,7 +60,6 @@ for label, entries in (("11 KB", 48), ("1 MB", 4400), ("30 MB", 130000)):
     files[label] = path
 
 evantor = os.path.join(build, "src/app/evantor")
-probe = os.path.join(build, "bench/window_probe")
 home = os.path.join(work, "home")
 os.makedirs(home, exist_ok=True)
 env = dict(os.environ, QT_QPA_PLATFORM="xcb", HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
@@ -76,9 +67,7 @@ env = dict(os.environ, QT_QPA_PLATFORM="xcb", HOME=home, XDG_CONFIG_HOME=os.path
 
 def command(program, file):
     if program == "EVantor":
-        if file is None:
-            return [evantor]
-        return [evantor, file] if takes_file else [probe, "show", file]
+        return [evantor] + ([file] if file else [])
     if program == "FeatherPad":
         return ["featherpad"] + ([file] if file else [])
     return ["kate", "-n"] + ([file] if file else [])
@@ -140,4 +129,4 @@ for case, _ in cases:
           f"{m['EVantor'] / m['FeatherPad']:>8.2f}{m['EVantor'] / m['Kate']:>9.2f}")
 PYTHON
 xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- \
-  python3 "$work/peers.py" "$work" "$build" "$rounds" "$takesFile"
+  python3 "$work/peers.py" "$work" "$build" "$rounds"
