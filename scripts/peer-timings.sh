@@ -122,11 +122,12 @@ for r in range(rounds):
 with open("/proc/loadavg") as f:
     load = f.read().split()[:3]
 print(f"{rounds} rounds, medians in ms; load average {' '.join(load)}; {os.cpu_count()} cores")
-print(f"{'case':<14}{'EVantor':>10}{'FeatherPad':>12}{'Kate':>10}{'EV/FP':>8}{'EV/Kate':>9}")
+peers = [p for p in programs if p != "EVantor"]
+print(f"{'case':<14}" + "".join(f"{p:>12}" for p in programs) + "".join(f"{'EV/' + p:>14}" for p in peers))
 for case, _ in cases:
     m = {p: statistics.median(times[(case, p)]) * 1e3 for p in programs}
-    print(f"{case:<14}{m['EVantor']:>10.0f}{m['FeatherPad']:>12.0f}{m['Kate']:>10.0f}"
-          f"{m['EVantor'] / m['FeatherPad']:>8.2f}{m['EVantor'] / m['Kate']:>9.2f}")
+    print(f"{case:<14}" + "".join(f"{m[p]:>12.0f}" for p in programs)
+          + "".join(f"{m['EVantor'] / m[p]:>14.2f}" for p in peers))
 PYTHON
 xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- \
   python3 "$work/peers.py" "$work" "$build" "$rounds"
