@@ -111,12 +111,23 @@ def timed(cmd):
 programs = ("EVantor", "FeatherPad", "Kate")
 cases = [("start-up", None)] + [(f"open {label}", path) for label, path in files.items()]
 times = {(case, program): [] for case, _ in cases for program in programs}
+def attempt(cmd):
+    # A program that ends before it shows (Kate, while its previous instance
+    # still leaves the session bus) is started once more.
+    for tries in range(3):
+        try:
+            return timed(cmd)
+        except RuntimeError:
+            if tries == 2:
+                raise
+            time.sleep(1)
+
 for program in programs:  # a first run of each fills caches and writes first-run settings
-    timed(command(program, None))
+    attempt(command(program, None))
 for r in range(rounds):
     for case, path in cases:
         for program in programs:
-            times[(case, program)].append(timed(command(program, path)))
+            times[(case, program)].append(attempt(command(program, path)))
     print(f"round {r + 1} of {rounds} done", file=sys.stderr)
 
 with open("/proc/loadavg") as f:
