@@ -1,89 +1,109 @@
 #!/usr/bin/env bash
-# Builds layers of EVantor and their tests for 64-bit Windows with Debian's
-# mingw-w64, and runs the tests under Wine.
+# Builds EVantor for 64-bit Windows with Debian's mingw-w64 and checks it
+# under Wine: every test program on the offscreen and on the windows platform
+# plugin (the latter in a virtual X display with a window manager), the code
+# page tests under a Cyrillic and a Japanese locale, the end-to-end run of
+# evantor.exe, and the installer.
 #
-#   scripts/windows-check.sh            the document and platform layers
-#   scripts/windows-check.sh document   the document layer only (what CI runs)
+#   scripts/windows-check.sh            all of it
+#   scripts/windows-check.sh document   the document layer's tests only, on a
+#                                       Qt of QtCore alone (minutes, not an hour)
 #
-# Debian has no Qt for mingw, so the first run builds one from Debian's own
-# qt6-base source, fetched with apt (which checks its signature): a static
-# QtCore for the document layer, with QtGui, QtWidgets and QtTest for the
-# platform layer. On two cores that takes about 8 minutes for QtCore alone
-# and about an hour for all of it; later runs reuse it from build-windows/.
+# The static Qt it links comes from scripts/windows-qt.sh, which builds it
+# once per machine into ${EVANTOR_QT_CACHE:-/var/cache/evantor}. The build
+# lands in ${EVANTOR_WINDOWS_BUILD:-build-windows}: evantor/src/app/evantor.exe,
+# and the installer and ZIP in evantor/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${EVANTOR_WINDOWS_BUILD:-$root/build-windows}
-layers=${1:-platform}
-toolchain=$root/cmake/mingw-w64-x86_64.cmake
-
-case $layers in
-  document)
-    qt=$build/qt-core
-    qt_features=(-DFEATURE_gui=OFF -DFEATURE_widgets=OFF -DFEATURE_testlib=OFF)
-    evantor_layers=(-DEVANTOR_BUILD_PLATFORM=OFF) ;;
-  platform)
-    qt=$build/qt
-    # Debian's source leaves out the tablet header that the Windows plugin
-    # wants, hence no tablet events.
-    qt_features=(-DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
-                 -DFEATURE_jpeg=OFF -DFEATURE_printsupport=OFF -DFEATURE_tabletevent=OFF)
-    evantor_layers=(-DEVANTOR_BUILD_WINDOW=OFF) ;;
-  *)
-    echo "usage: $0 [document|platform]" >&2
-    exit 2 ;;
+scope=${1:-all}
+case $scope in
+  all|document) ;;
+  *) echo "usage: $0 [document]" >&2; exit 2 ;;
 esac
+started=$(date +%s)
+step() { echo "== windows-check: $* ($(( $(date +%s) - started )) s)"; }
 
+step "packages"
+# fonts-wine brings Windows' own font names, "MS Sans Serif" among them.
 "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
-  wine wine64 xz-utils ca-certificates
+  wine wine64 fonts-wine xz-utils ca-certificates \
+  xvfb xauth x11-utils xdotool xclip openbox imagemagick nsis
 
-mkdir -p "$build"
-
-if [ ! -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
-  src=$build/src
-  if ! ls "$src"/qt6-base_*.orig.tar.xz >/dev/null 2>&1; then
-    # A source list and package lists of our own, so that the system's apt
-    # configuration stays as it is.
-    apt_dir=$build/apt
-    mkdir -p "$apt_dir/lists/partial" "$src"
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
-      > "$apt_dir/sources.list"
-    apt_opts=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourceparts=-"
-              -o "Dir::State::Lists=$apt_dir/lists" -o "APT::Sandbox::User=root")
-    apt-get "${apt_opts[@]}" update
-    (cd "$src" && apt-get "${apt_opts[@]}" source --download-only qt6-base)
-  fi
-  rm -rf "$src/qtbase" "$build/qt-build"
-  mkdir -p "$src/qtbase"
-  tar -xJf "$src"/qt6-base_*.orig.tar.xz -C "$src/qtbase" --strip-components=1
-
-  # The host's moc, rcc and uic come from Debian's Qt of the same version.
-  cmake -S "$src/qtbase" -B "$build/qt-build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_INSTALL_PREFIX="$qt" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
-    -DFEATURE_xml=OFF -DFEATURE_system_zlib=OFF "${qt_features[@]}"
-  cmake --build "$build/qt-build"
-  cmake --install "$build/qt-build"
-  rm -rf "$build/qt-build" "$src/qtbase"
+step "Qt for mingw-w64"
+if [ "$scope" = document ]; then
+  qt=$("$root/scripts/windows-qt.sh" core)
+else
+  qt=$("$root/scripts/windows-qt.sh")
 fi
-
-# The window layer needs QtSvg, whose source this machine's Debian mirror
-# does not hold; the document and platform layers hold the Windows code.
-"$qt/bin/qt-cmake" -S "$root" -B "$build/evantor-$layers" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEVANTOR_WERROR=ON -DEVANTOR_BUILD_BENCH=OFF \
-  -DEVANTOR_GTEST_SOURCE=/usr/src/googletest "${evantor_layers[@]}"
-cmake --build "$build/evantor-$layers"
-
+cat "$qt/.complete"
 export WINEPREFIX=$build/wine WINEDEBUG=-all
-unset DISPLAY
-wineboot --init >/dev/null 2>&1 || true
-ctest --test-dir "$build/evantor-$layers" --output-on-failure --timeout 600
+# No Wine menus copied into the host's desktop.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 
 # The code page is the system's: its tests again under a Cyrillic and a
 # Japanese locale, which Wine takes from the locale's name.
-for setting in ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
-  LC_ALL=${setting%:*} EVANTOR_EXPECTED_CODE_PAGE=${setting#*:} \
-    wine "$build/evantor-$layers/tests/document/document_tests.exe" --gtest_filter='CodePage.*' --gtest_brief=1
-done
+code_pages() {
+  local tests=$1 setting
+  for setting in ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
+    (unset DISPLAY
+     LC_ALL=${setting%:*} EVANTOR_EXPECTED_CODE_PAGE=${setting#*:} \
+       wine "$tests" --gtest_filter='CodePage.*' --gtest_brief=1)
+  done
+}
+
+if [ "$scope" = document ]; then
+  step "the document layer for Windows"
+  "$qt/bin/qt-cmake" -S "$root" -B "$build/document" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DEVANTOR_WERROR=ON -DEVANTOR_BUILD_BENCH=OFF \
+    -DEVANTOR_BUILD_PLATFORM=OFF -DEVANTOR_GTEST_SOURCE=/usr/src/googletest
+  cmake --build "$build/document"
+  (unset DISPLAY; wineboot --init >/dev/null 2>&1 || true)
+  (unset DISPLAY; ctest --test-dir "$build/document" --output-on-failure --timeout 600)
+  code_pages "$build/document/tests/document/document_tests.exe"
+  wineserver -k 2>/dev/null || true
+  step "done"
+  exit 0
+fi
+
+# The window's pictures and the program's icon are rendered from the SVG
+# sources on this machine, with its own Qt: the cross Qt has no QtSvg.
+step "render_icon for the build host"
+cmake -S "$root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DEVANTOR_BUILD_TESTS=OFF -DEVANTOR_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build/host" --target render_icon
+
+step "evantor for Windows"
+"$qt/bin/qt-cmake" -S "$root" -B "$build/evantor" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release -DEVANTOR_WERROR=ON -DEVANTOR_BUILD_BENCH=OFF \
+  -DEVANTOR_GTEST_SOURCE=/usr/src/googletest \
+  -DEVANTOR_HOST_RENDER_ICON="$build/host/tools/render_icon"
+cmake --build "$build/evantor"
+(cd "$build/evantor" && cpack -G "NSIS;ZIP")
+
+step "Wine prefix"
+(unset DISPLAY; wineboot --init >/dev/null 2>&1 || true)
+
+step "tests on the offscreen plugin"
+(unset DISPLAY; ctest --test-dir "$build/evantor" --output-on-failure --timeout 600 -LE windows-plugin)
+
+step "code page tests under other locales"
+code_pages "$build/evantor/tests/document/document_tests.exe"
+
+wineserver -w
+step "tests on the windows plugin"
+"$root/scripts/in-desktop.sh" ctest --test-dir "$build/evantor" --output-on-failure --timeout 600 -L windows-plugin
+
+step "end-to-end run of evantor.exe"
+"$root/scripts/windows-e2e.sh" "$build/evantor/src/app/evantor.exe"
+
+# The installer on a prefix of its own that has never seen EVantor.
+step "installer"
+wineserver -k 2>/dev/null || true
+rm -rf "$build/wine-installer"
+(export WINEPREFIX=$build/wine-installer
+ unset DISPLAY
+ wineboot --init >/dev/null 2>&1 || true
+ "$root/scripts/windows-installer-check.sh" "$(ls "$build/evantor"/evantor-*-win64.exe)")
+wineserver -k 2>/dev/null || true
+step "done"

@@ -6,7 +6,8 @@
 namespace evantor {
 
 // The window's six pictures, drawn as scalable images so that they stay
-// crisp at any scaling. Indexes are the commands' image numbers.
+// crisp at any scaling (or, with a Qt without QtSvg, as bitmaps rendered from
+// them at every size up to 200 %). Indexes are the commands' image numbers.
 class ImageList {
 public:
     enum Index { ExitImage = 0, OpenImage = 1, SaveImage = 2, AddImage = 3, FileImage = 4, FloatingImage = 5 };
@@ -15,6 +16,7 @@ public:
 
     // The picture at index; an empty icon for "none" (-1).
     QIcon icon(int index) const;
+    int count() const { return int(icons_.size()); }
 
 private:
     QList<QIcon> icons_;

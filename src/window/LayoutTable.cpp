@@ -68,6 +68,11 @@ struct ControlSpec {
     const char* accessibleName; // nullptr: none
 };
 
+// The window at start. Controls aligned to a side keep only their depth
+// (a top strip its height); the rest is the layout's.
+constexpr QRect kWindowGeometry(125, 127, 834, 502);
+constexpr int kWidth = kWindowGeometry.width();
+constexpr int kHeight = kWindowGeometry.height();
 constexpr int kStatusBarHeight = 19;
 constexpr int kMessageViewHeight = 100;
 
@@ -75,7 +80,7 @@ using enum Kind;
 using enum Dockability;
 
 const ControlSpec kLayout[] = {
-    {&TEVantor::ControlBar1, "ControlBar1", GrowingBar, nullptr, Align::Top, {0, 0, 834, 30}, Fixed, nullptr},
+    {&TEVantor::ControlBar1, "ControlBar1", GrowingBar, nullptr, Align::Top, {0, 0, kWidth, 30}, Fixed, nullptr},
     {&TEVantor::ToolBar1, "ToolBar1", ButtonRow, "ControlBar1", Align::None, {11, 2, 182, 22}, Fixed, nullptr},
     {&TEVantor::FileBtn, "FileBtn", MenuButton, "ToolBar1", Align::None, {0, 0, 85, 22}, Fixed, nullptr},
     {&TEVantor::ToolButton3, "ToolButton3", Gap, "ToolBar1", Align::None, {0, 0, 8, 22}, Fixed, nullptr},
@@ -83,17 +88,17 @@ const ControlSpec kLayout[] = {
     // The page chooser's home.
     {&TEVantor::RepPages, "RepPages", PageChooser, "ControlBar1", Align::None, {206, 2, 145, 21}, Dockable,
      "Repository page"},
-    {&TEVantor::Panel2, "Panel2", Panel, nullptr, Align::Left, {0, 0, 393, 502}, Fixed, nullptr},
+    {&TEVantor::Panel2, "Panel2", Panel, nullptr, Align::Left, {0, 0, 393, kHeight}, Fixed, nullptr},
     {&TEVantor::DriveComboBox1, "DriveComboBox1", DriveList, "Panel2", Align::None, {2, 3, 151, 21}, Fixed, "Drive"},
     {&TEVantor::DirectoryListBox1, "DirectoryListBox1", FolderList, "Panel2", Align::None, {2, 23, 150, 421}, Fixed,
      "Folders"},
-    {&TEVantor::FBox1, "FBox1", FileList, "Panel2", Align::Right, {0, 0, 239, 502}, Fixed, "Source files"},
-    {&TEVantor::Panel1, "Panel1", Panel, nullptr, Align::Client, {0, 0, 834, 502}, Fixed, nullptr},
+    {&TEVantor::FBox1, "FBox1", FileList, "Panel2", Align::Right, {0, 0, 239, kHeight}, Fixed, "Source files"},
+    {&TEVantor::Panel1, "Panel1", Panel, nullptr, Align::Client, {0, 0, kWidth, kHeight}, Fixed, nullptr},
     // 112 pixels would cut the docked message view's last 9 off: the panel
     // holds the status bar and the view's whole band.
     {&TEVantor::Panel3, "Panel3", Panel, "Panel1", Align::Bottom,
-     {0, 0, 834, kStatusBarHeight + ControlBar::kRowTop + kMessageViewHeight + ControlBar::kRowTop}, Fixed, nullptr},
-    {&TEVantor::StatBar, "StatBar", StatusBar, "Panel3", Align::Top, {0, 0, 834, kStatusBarHeight}, Fixed, nullptr},
+     {0, 0, kWidth, kStatusBarHeight + ControlBar::kRowTop + kMessageViewHeight + ControlBar::kRowTop}, Fixed, nullptr},
+    {&TEVantor::StatBar, "StatBar", StatusBar, "Panel3", Align::Top, {0, 0, kWidth, kStatusBarHeight}, Fixed, nullptr},
     {&TEVantor::ControlBar2, "ControlBar2", ParentSizedBar, "Panel3", Align::Client, {}, Fixed, nullptr},
     // The message view's home.
     {&TEVantor::Messageview, "Messageview", Editor, "ControlBar2", Align::None, {11, 2, 414, kMessageViewHeight},
@@ -193,6 +198,7 @@ QWidget* makeControl(TEVantor& window, const ControlSpec& row, QWidget* parent)
 
 void TEVantor::buildLayout()
 {
+    setGeometry(kWindowGeometry);
     new AlignLayout(this);
     struct Made {
         QWidget* widget;
@@ -200,6 +206,7 @@ void TEVantor::buildLayout()
     };
     QHash<QByteArray, Made> made;
     for (const ControlSpec& row : kLayout) {
+        // The window lays its children out as a panel does.
         const Made place = row.place ? made.value(row.place) : Made{this, Panel};
         if (!place.widget)
             throw std::logic_error(std::string("layout table: ") + row.name + " comes before its place");
@@ -229,12 +236,14 @@ void TEVantor::buildLayout()
             buttons->insertWidget(buttons->count() - 1, control); // before the stretch
             break;
         }
-        default:
+        case Panel:
             if (!row.geometry.isNull())
                 control->setGeometry(row.geometry);
             if (row.align != Align::None)
                 static_cast<AlignLayout*>(place.widget->layout())->addWidget(control, row.align);
             break;
+        default:
+            throw std::logic_error(std::string("layout table: ") + row.name + "'s place holds no controls");
         }
     }
     // Open shows the page chooser, the first Add the message view.

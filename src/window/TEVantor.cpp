@@ -1,4 +1,5 @@
 #include "TEVantor.h"
+#include "WindowFont.h"
 
 #include "accessibility/Accessibility.h"
 #include "commands/CommandShortcutFilter.h"
@@ -22,11 +23,7 @@ TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
     setObjectName(QStringLiteral("EVantor"));
     setWindowTitle(QStringLiteral("Edit delphi repository"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("evantor"), QIcon(QStringLiteral(":/evantor/evantor.svg"))));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    setFont(font);
-    setGeometry(125, 127, 834, 502);
+    setFont(WindowFont::forThisSystem());
 
     OpenDialog.title = QStringLiteral("Open files");
     OpenDialog.filter = QStringLiteral("Repository files (*.dro)");
@@ -62,8 +59,8 @@ void TEVantor::titlePanes()
 {
     dockSite_.setTitleSource(RepPages, [this] { return RepPages->currentText(); });
     dockSite_.setTitleSource(Messageview, [this] { return Messageview->toPlainText(); });
-    connect(RepPages, &QComboBox::currentTextChanged, this, [this] { dockSite_.updateTitle(RepPages); });
-    connect(Messageview, &MemoEdit::textReplaced, this, [this] { dockSite_.updateTitle(Messageview); });
+    connect(RepPages, &QComboBox::currentTextChanged, &dockSite_, [this] { dockSite_.updateTitle(RepPages); });
+    connect(Messageview, &MemoEdit::textReplaced, &dockSite_, [this] { dockSite_.updateTitle(Messageview); });
 }
 
 void TEVantor::connectControls()

@@ -57,6 +57,26 @@ TEST_F(FloatingWindows, AClosedChooserComesBackHomeThroughTheSubmenu)
     EXPECT_EQ(window->RepPages->mapTo(window->ControlBar1, QPoint(0, 0)), QPoint(206, 2));
 }
 
+TEST_F(FloatingWindows, AClosedMessageViewComesBackHomeThroughTheSubmenu)
+{
+    openWithKeys(repository());
+    QTest::keyClicks(window->RepPages->lineEdit(), QStringLiteral("Forms"));
+    showWorkFolder();
+    clickFile(0);
+    QTest::keyClick(window->Memo1, Qt::Key_A, Qt::ControlModifier);
+    site().floatAt(window->Messageview, window->mapToGlobal(QPoint(100, 400)));
+    site().floatingWindow(window->Messageview)->close();
+    EXPECT_FALSE(window->Messageview->isVisible());
+
+    bool checked = true;
+    throughSubmenu([&] { checked = window->MMessageview1->isChecked(); }, 1);
+    EXPECT_FALSE(checked);
+    EXPECT_TRUE(window->Messageview->isVisible());
+    EXPECT_FALSE(site().isFloating(window->Messageview));
+    EXPECT_EQ(window->Messageview->parentWidget(), window->ControlBar2);
+    EXPECT_EQ(window->Messageview->pos(), QPoint(11, 2));
+}
+
 TEST_F(FloatingWindows, AVisibleChooserStaysWhereItIsEvenFloating)
 {
     openWithKeys(repository());

@@ -1,8 +1,10 @@
 // The real boxes and the real file dialog, answered as a user would.
 
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
 
 #include "boxes/Dialogs.h"
+#include "TEVantor.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -144,6 +146,41 @@ TEST(RealDialogs, OpenDialogTakesATypedNameAsItStands)
 
     whenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(dialogs.openFile(nullptr, {QStringLiteral("Open files"), QString(), dir.root(), typed}), std::nullopt);
+}
+
+TEST(RealDialogs, OpenDialogStartsAtTheFirstDriveThenAtTheLastName)
+{
+    TempDir dir;
+    const QString last = dir.write(QStringLiteral("templates.dro"), "[Repository Pages]\r\n");
+    ScriptedDialogs scripted;
+    const TEVantor window(scripted, QStringLiteral("evantor"));
+    OpenFileRequest request = window.OpenDialog;
+#ifdef _WIN32
+    EXPECT_EQ(request.startFolder, QStringLiteral("C:/"));
+#else
+    EXPECT_EQ(request.startFolder, QStringLiteral("/"));
+#endif
+    EXPECT_EQ(request.lastName, QString());
+
+    QtDialogs dialogs;
+    QString folder;
+    QString name;
+    const auto look = [&](QFileDialog* dialog) {
+        folder = dialog->directory().absolutePath();
+        const auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name = edit ? edit->text() : QStringLiteral("<no name field>");
+        dialog->reject();
+    };
+    whenShown<QFileDialog>(look);
+    dialogs.openFile(nullptr, request);
+    EXPECT_EQ(folder, request.startFolder);
+    EXPECT_EQ(name, QString());
+
+    request.lastName = last;
+    whenShown<QFileDialog>(look);
+    dialogs.openFile(nullptr, request);
+    EXPECT_EQ(folder, dir.root());
+    EXPECT_EQ(name, QStringLiteral("templates.dro"));
 }
 
 } // namespace

@@ -26,7 +26,8 @@ TEST_F(TypicalUse, OpenChooseAddFillInAndSave)
     QTest::keyClick(window->Memo1, Qt::Key_A, Qt::ControlModifier);
 
     EXPECT_EQ(dialogs.confirmations, QStringList{QStringLiteral("Add this/theese file(s) to your delphi repository")});
-    const QString about = dir.path(QStringLiteral("Work/About.pas"));
+    // Entries carry the system's own form of a path: C:\Work\About.pas on Windows.
+    const QString about = QDir::toNativeSeparators(dir.path(QStringLiteral("Work/About.pas")));
     EXPECT_TRUE(window->Messageview->isVisible());
     EXPECT_TRUE(window->AMessageView->isEnabled());
     EXPECT_EQ(window->Messageview->lines().LineCount(), 4);
@@ -46,7 +47,7 @@ TEST_F(TypicalUse, OpenChooseAddFillInAndSave)
     QTest::keyClicks(window->Memo1, QStringLiteral("About box"));
     QTest::keyClick(window->Memo1, Qt::Key_S, Qt::ControlModifier);
 
-    const std::string splash = dir.path(QStringLiteral("Work/Splash.pas")).toStdString();
+    const std::string splash = QDir::toNativeSeparators(dir.path(QStringLiteral("Work/Splash.pas"))).toStdString();
     const std::string expected = "[C:\\Old\\Unit]\r\nType=FormTemplate\r\nName=Old\r\n\r\n"
                                  "[" + about.toStdString() + "]\r\nType=FormTemplate\r\nName=About box\r\nPage=Forms\r\n"
                                  "Icon=\r\nDescription=\r\nAuthor=\r\nDefaultMainForm=0\r\nAncestor=\r\n\r\n"

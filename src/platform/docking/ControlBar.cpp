@@ -33,8 +33,6 @@ ControlBar::ControlBar(QWidget* parent, Growth growth) : QFrame(parent), growth_
     setFocusPolicy(Qt::NoFocus);
 }
 
-ControlBar::~ControlBar() = default;
-
 int ControlBar::snapToRow(int y, int maxRow)
 {
     const long row = std::lround(double(y - kRowTop) / kRowHeight);

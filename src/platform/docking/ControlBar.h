@@ -31,7 +31,6 @@ public:
     static constexpr int kGripWidth = 9;
 
     explicit ControlBar(QWidget* parent = nullptr, Growth growth = Growth::FitBands);
-    ~ControlBar() override;
 
     // Puts widget into the bar as a band at pos (its top snapped to a row),
     // or moves it there if it is one.

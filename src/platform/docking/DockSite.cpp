@@ -112,15 +112,14 @@ void DockSite::floatAt(QWidget* widget, QPoint globalPos)
     ++moving_;
     const bool fresh = !pane.floating;
     if (fresh) {
-        if (pane.titleSource)
-            pane.title = paneTitle(pane.titleSource());
         const bool shown = !explicitlyHidden(widget);
         const QSize size = widget->size();
         auto* window = new FloatingPaneWindow(widget, window_);
-        window->setWindowTitle(pane.title);
         window->resize(size);
         widget->setVisible(shown);
         pane.floating = window;
+        // Titled with the text as it stands now.
+        updateTitle(widget);
         connect(window, &FloatingPaneWindow::moved, this, [this, widget] {
             if (Pane* p = find(widget))
                 floatingWindowMoved(*p);
@@ -169,9 +168,11 @@ void DockSite::setTitleSource(QWidget* widget, TitleSource source)
 void DockSite::updateTitle(QWidget* widget)
 {
     Pane* pane = find(widget);
-    if (!pane || !pane->titleSource)
+    if (!pane)
         return;
-    pane->title = paneTitle(pane->titleSource());
+    if (pane->titleSource)
+        pane->title = paneTitle(pane->titleSource());
+    // The one place a floating window is titled.
     if (pane->floating)
         pane->floating->setWindowTitle(pane->title);
 }
@@ -213,6 +214,8 @@ void DockSite::floatingWindowMoved(Pane& pane)
 
 void DockSite::floatingWindowClosed(Pane& pane)
 {
+    if (!pane.widget)
+        return;
     ++moving_;
     pane.widget->hide();
     --moving_;

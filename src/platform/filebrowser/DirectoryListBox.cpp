@@ -89,6 +89,7 @@ void DirectoryListBox::setDirectory(const QString& path)
     rebuild(folder, subfoldersOf(folder));
     directory_ = folder;
     Q_EMIT directoryChanged(folder);
+    drives::rememberFolder(folder);
     if (fileList_)
         fileList_->setDirectory(folder);
 }

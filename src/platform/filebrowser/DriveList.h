@@ -61,6 +61,14 @@ int indexHolding(const QList<Drive>& list, const QString& path);
 // Where a drive is entered: on Windows the drive's own current folder as the
 // system keeps it, elsewhere its root. Clean form.
 QString currentFolder(const Drive& drive);
+// Keeps folder as its drive's current folder, as the command prompt does on
+// Windows, so that the drive is entered there again; nothing elsewhere.
+void rememberFolder(const QString& folder);
+
+// Makes folder its drive's current folder, as a change of folder at the
+// command prompt does, so that coming back to the drive returns there. Only
+// Windows keeps a current folder for each drive; elsewhere this does nothing.
+void rememberFolder(const QString& folder);
 
 // Why the folder cannot be listed, in the system's words, or an empty string
 // if it can. QDir only says that it failed, not why.
@@ -69,8 +77,8 @@ QString folderReadError(const QString& path);
 // be listed.
 void requireReadable(const QString& path);
 
-// Entries a user does not see in the lists: dot names and the hidden
-// attribute, and on Windows also the system attribute.
+// Entries a user does not see in the lists: on Windows those with the hidden
+// or the system attribute, as Explorer leaves them out; elsewhere dot names.
 bool isHidden(const QFileInfo& entry);
 
 // The names of the folder's entries that are not hidden and that keep()

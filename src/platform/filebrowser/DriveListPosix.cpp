@@ -44,6 +44,8 @@ QString currentFolder(const Drive& drive)
     return QDir::cleanPath(drive.root);
 }
 
+void rememberFolder(const QString&) {}
+
 QString folderReadError(const QString& path)
 {
     DIR* dir = ::opendir(QFile::encodeName(path).constData());

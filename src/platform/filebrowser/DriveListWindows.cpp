@@ -56,6 +56,15 @@ QString volumeLabel(const wchar_t* root)
     return QString::fromWCharArray(name);
 }
 
+// The system keeps each drive's current folder in a hidden variable of the
+// environment, "=C:" for drive C:, which the C runtime's chdir() and the
+// command prompt set and GetFullPathName("C:") reads for any drive but the
+// process's own.
+std::wstring driveVariable(const QString& root)
+{
+    return L"=" + root.left(2).toUpper().toStdWString();
+}
+
 } // namespace
 
 Qt::CaseSensitivity pathCase()
@@ -113,6 +122,19 @@ QString displayText(const Drive& drive)
 QString currentFolder(const Drive& drive)
 {
     if (isDriveRoot(drive.root)) {
+        // The process's own drive answers with the process's current folder,
+        // so the drive's variable comes first.
+        const std::wstring name = driveVariable(drive.root);
+        if (const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0)) {
+            std::wstring buffer(size, L'\0');
+            const DWORD length = GetEnvironmentVariableW(name.c_str(), buffer.data(), size);
+            const QString folder = QDir::cleanPath(
+                QDir::fromNativeSeparators(QString::fromWCharArray(buffer.data(), int(length))));
+            // A folder removed since then gives way to what the system says.
+            if (length && length < size && folder.startsWith(drive.root.left(2), Qt::CaseInsensitive)
+                && QFileInfo(folder).isDir())
+                return folder;
+        }
         // "X:" alone names the drive's own current folder, which the system
         // keeps for every drive apart from the process's current folder.
         const std::wstring letter = drive.root.left(2).toStdWString();
@@ -125,6 +147,13 @@ QString currentFolder(const Drive& drive)
         }
     }
     return QDir::cleanPath(drive.root);
+}
+
+void rememberFolder(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (clean.size() >= 2 && clean[0].isLetter() && clean[1] == u':')
+        SetEnvironmentVariableW(driveVariable(clean).c_str(), QDir::toNativeSeparators(clean).toStdWString().c_str());
 }
 
 QString folderReadError(const QString& path)

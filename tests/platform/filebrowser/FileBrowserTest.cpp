@@ -1,5 +1,6 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "UnderWine.h"
 
 #include "boxes/ErrorBox.h"
 
@@ -52,6 +53,18 @@ void makeFile(const QString& path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+// Hides an entry as the system does: on Windows by its attribute (hidden or
+// system), elsewhere the dot in front of its name already does.
+void hide([[maybe_unused]] const QString& path, [[maybe_unused]] unsigned long windowsAttribute = 0x2 /* hidden */)
+{
+#ifdef _WIN32
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << path.toStdString();
+    ASSERT_TRUE(SetFileAttributesW(native.c_str(), attributes | windowsAttribute)) << path.toStdString();
+#endif
 }
 
 QStringList names(std::initializer_list<const char*> list)
@@ -174,7 +187,29 @@ TEST_F(FileBrowserTest, ListsOnlyVisibleRegularFiles)
     const auto plain = [](const QString& path) { makeFile(path); };
     const std::vector<Entry> entries = {
         {"Unit.pas", plain, true},
-        {".Notes.pas", plain, false},
+        {".Notes.pas",
+         [](const QString& path) {
+             makeFile(path);
+             hide(path);
+         },
+         false},
+#ifdef _WIN32
+        {"Hidden.pas",
+         [](const QString& path) {
+             makeFile(path);
+             hide(path, FILE_ATTRIBUTE_HIDDEN);
+         },
+         false},
+        {"System.pas",
+         [](const QString& path) {
+             makeFile(path);
+             hide(path, FILE_ATTRIBUTE_SYSTEM);
+         },
+         false},
+        // Windows lists a dot name like any other; Wine gives such names the
+        // hidden attribute (its ShowDotFiles setting is off by default).
+        {".Plain.pas", plain, !underWine()},
+#endif
         {"Old.pas",
          [](const QString& path) {
              makeFile(path);
@@ -268,6 +303,11 @@ TEST_F(FileBrowserTest, ShowsTheWayDownThenVisibleSubfoldersIgnoringCase)
     const QString folder = makeDir(work());
     for (const char* name : {"beta", "Alpha", ".git", "Gamma"})
         makeDir(folder + u'/' + QString::fromLatin1(name));
+    hide(folder + QStringLiteral("/.git"));
+#ifdef _WIN32
+    hide(makeDir(folder + QStringLiteral("/Hidden")), FILE_ATTRIBUTE_HIDDEN);
+    hide(makeDir(folder + QStringLiteral("/System")), FILE_ATTRIBUTE_SYSTEM);
+#endif
     makeFile(folder + QStringLiteral("/Unit.pas"));
     dirs.setDirectory(folder);
 
@@ -433,7 +473,7 @@ TEST_F(FileBrowserTest, DriveThatCannotBeEnteredFailsOnceUntilAnotherIsChosen)
     EXPECT_EQ(dialogs.errors.size(), 2);
 }
 
-TEST(DriveComboBox, StartsOnTheVolumeHoldingTheCurrentFolder)
+TEST(DriveComboBox, StartsOnTheDriveHoldingTheCurrentFolder)
 {
     const QString cwd = QDir::currentPath();
     const QString parent = QFileInfo(cwd).path();
@@ -481,7 +521,60 @@ TEST(DriveComboBox, KeepsRealFileSystemsRootFirstThenByPath)
     EXPECT_EQ(drives::displayText(expected[2]), QDir::toNativeSeparators(usb) + QStringLiteral(" [USB]"));
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+TEST(DriveComboBox, ListsTheSystemsDrivesByLetterWithTheCurrentOneChosen)
+{
+    DriveComboBox box;
+    const QList<Drive>& list = box.drives();
+    ASSERT_FALSE(list.isEmpty());
+    ASSERT_EQ(box.count(), list.size());
+    QStringList roots;
+    for (const Drive& drive : list)
+        roots.append(drive.root);
+    QStringList sorted = roots;
+    sorted.sort();
+    EXPECT_EQ(roots, sorted);
+    for (int i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].root.size(), 3) << list[i].root.toStdString();
+        EXPECT_TRUE(list[i].root.endsWith(QStringLiteral(":/"))) << list[i].root.toStdString();
+        // "c:" or "c: [label]", as the drive box of old showed them.
+        EXPECT_TRUE(box.itemText(i).startsWith(list[i].root.left(2).toLower())) << box.itemText(i).toStdString();
+    }
+    EXPECT_TRUE(roots.contains(QStringLiteral("C:/")));
+    if (underWine()) {
+        // Wine's drive Z: is the Unix root, a fixed drive.
+        EXPECT_TRUE(roots.contains(QStringLiteral("Z:/")));
+    }
+    EXPECT_EQ(box.itemText(box.currentIndex()).left(2), QDir::currentPath().left(2).toLower());
+}
+
+TEST_F(FileBrowserTest, EachDriveKeepsItsOwnCurrentFolder)
+{
+    const QList<Drive> all = drives::mounted();
+    const QString home = rootOf(work());
+    QList<Drive> two;
+    for (const Drive& drive : all)
+        if (drive.root.compare(home, Qt::CaseInsensitive) == 0)
+            two.prepend(drive);
+    for (const Drive& drive : all)
+        if (drive.root.compare(home, Qt::CaseInsensitive) != 0 && two.size() < 2
+            && drives::folderReadError(drive.root).isEmpty())
+            two.append(drive);
+    if (two.size() < 2)
+        GTEST_SKIP() << "the system has no second drive to go to";
+    const QString folder = makeDir(work());
+    drives.setDrives(two);
+    QTest::keyClick(&drives, Qt::Key_Home);
+    dirs.setDirectory(folder);
+    const QString otherStart = drives::currentFolder(two[1]);
+
+    QTest::keyClick(&drives, Qt::Key_Down);
+    EXPECT_EQ(dirs.directory(), otherStart);
+    QTest::keyClick(&drives, Qt::Key_Up);
+    EXPECT_EQ(dirs.directory(), folder);
+    EXPECT_EQ(drives::currentFolder(two[0]), folder);
+}
+#else
 TEST(DriveComboBox, ListsTheRootFirstAndNoKernelFileSystems)
 {
     DriveComboBox box;

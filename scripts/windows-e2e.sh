@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The whole way a user goes, with evantor.exe under Wine on a virtual
+# desktop, driven only by keys and clicks: open a repository file through the
+# open dialog, choose a page, pick two units in C:\Work through the drive
+# and folder lists, Add, confirm, Save. Then the bytes on disk, the entries'
+# Windows paths and the reminders' row numbers are checked.
+#
+#   scripts/windows-e2e.sh EVANTOR.EXE
+#
+# WINEPREFIX must name a prefix made with `wineboot --init`; the display and
+# window manager come from scripts/in-desktop.sh when none is there.
+set -euo pipefail
+exe=$(realpath "$1")
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ -z "${EVANTOR_IN_DESKTOP:-}" ]; then
+  exec "$root/scripts/in-desktop.sh" "$0" "$exe"
+fi
+: "${WINEPREFIX:?WINEPREFIX must name a Wine prefix}"
+export WINEDEBUG=${WINEDEBUG:--all}
+
+c=$WINEPREFIX/drive_c
+rm -rf "$c/Work"
+mkdir -p "$c/Work"
+for unit in About Main Splash; do printf 'unit %s;\r\n' "$unit" > "$c/Work/$unit.pas"; done
+printf '[C:\\Old\\Unit]\r\nType=FormTemplate\r\nName=Old\r\n\r\n[Repository Pages]\r\nForms=\r\nDialogs=\r\nData Modules=  \r\n' \
+  > "$c/Work/templates.dro"
+# A hidden unit that would be first in the list, where Home would pick it.
+printf 'unit Aardvark;\r\n' > "$c/Work/Aardvark.pas"
+wine attrib +h 'C:\Work\Aardvark.pas' >/dev/null 2>&1
+
+shot=${EVANTOR_E2E_SHOT:-/tmp/evantor-e2e-failure.png}
+fail() {
+  echo "windows-e2e: $*" >&2
+  import -window root "$shot" 2>/dev/null && echo "windows-e2e: the screen is in $shot" >&2
+  exit 1
+}
+# Waits for a visible window titled exactly TITLE and prints its id.
+window() {
+  local id
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+key() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
+type_text() { xdotool type --delay 20 "$1"; sleep 0.4; }
+
+# Started from a folder of drive Z:, so that C: is reached through the drive
+# chooser, where a drive not visited yet is entered at its root.
+cd /tmp
+wine "$exe" >/tmp/evantor-e2e.log 2>&1 &
+program=$!
+trap 'kill $program 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
+
+main=$(window "Edit delphi repository") || fail "the main window did not appear"
+xdotool windowactivate --sync "$main"
+sleep 1
+
+# Open: the open dialog, with the name typed into it.
+key ctrl+o
+dialog=$(window "Open files") || fail "the open dialog did not appear"
+type_text 'C:\Work\templates.dro'
+key Return
+sleep 1
+[ -z "$(xdotool search --onlyvisible --name '^Open files$' 2>/dev/null)" ] || fail "the open dialog stayed open"
+
+# The page chooser comes before the editor, which has the focus at first.
+xdotool windowactivate --sync "$main"
+key shift+Tab
+type_text 'Forms'
+# Editor, folder list, drive chooser; Home picks C:, the first drive.
+key Tab Tab Tab
+key Home
+sleep 1
+# Back to the folder list, which now shows C:\ and its folders; typing a
+# name goes to it, Enter opens it.
+key shift+Tab
+type_text 'Work'
+key Return
+sleep 1
+# Drive chooser, file list: the first two units.
+key Tab Tab
+key Home
+key shift+Down
+
+# Add, Yes in the confirmation, Save.
+key alt+a
+window "Confirm" >/dev/null || fail "Add asked for no confirmation"
+key Return
+sleep 1
+xdotool windowactivate --sync "$main"
+key ctrl+s
+sleep 1
+
+expected=$'[C:\\Old\\Unit]\r\nType=FormTemplate\r\nName=Old\r\n\r\n'
+for unit in About Main; do
+  expected+="[C:\\Work\\$unit.pas]"$'\r\nType=FormTemplate\r\nName=\r\nPage=Forms\r\nIcon=\r\nDescription=\r\nAuthor=\r\nDefaultMainForm=0\r\nAncestor=\r\n\r\n'
+done
+expected+=$'[Repository Pages]\r\nForms=\r\nDialogs=\r\nData Modules=  \r\n'
+if ! cmp -s <(printf '%s' "$expected") "$c/Work/templates.dro"; then
+  diff <(printf '%s' "$expected" | od -c) <(od -c "$c/Work/templates.dro") >&2 || true
+  fail "the saved file differs from the expected bytes"
+fi
+echo 'windows-e2e: saved bytes as expected, with entries [C:\Work\About.pas] and [C:\Work\Main.pas]'
+
+# The reminders, read through the clipboard: back from the file list past
+# the drive chooser and the folder list to the message view, all its text
+# selected by keys (Ctrl+A is Add) and copied.
+key shift+Tab shift+Tab shift+Tab
+key ctrl+Home
+key ctrl+shift+End
+key ctrl+c
+reminders=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+expected_reminders="Remember to write a name describing C:\\Work\\About.pas on line :6
+if C:\\Work\\About.pas is inherited from another form then please remember to write the path to the ancestor form on line :12
+Remember to write a name describing C:\\Work\\Main.pas on line :16
+if C:\\Work\\Main.pas is inherited from another form then please remember to write the path to the ancestor form on line :22"
+if [ "$reminders" != "$expected_reminders" ]; then
+  diff <(echo "$expected_reminders") <(echo "$reminders") >&2 || true
+  fail "the reminders differ"
+fi
+echo "windows-e2e: the reminders name rows 6, 12, 16 and 22"
+key alt+F4
+wait $program || fail "evantor.exe did not end cleanly"
+echo "windows-e2e: passed"
