@@ -208,7 +208,9 @@ double addPerFile(const QString& file, const std::vector<QString>& paths)
 }
 
 // Each iteration adds to all three sizes in turn, so that each sees the
-// same machine.
+// same machine. An Add of a thousand files takes a few milliseconds here,
+// where a page fault of its growing buffers can cost as much as the work:
+// many iterations, so that the medians stand.
 void BM_AddPerFileMillionVsLargeRepository(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -313,7 +315,7 @@ void BM_RefuseOverCapacityVsOpenAndStat(benchmark::State& state)
 
 BENCHMARK(BM_LoadTextVsReadBytes)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreTextVsWriteBytes)->Iterations(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddPerFileMillionVsLargeRepository)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddPerFileMillionVsLargeRepository)->Iterations(41)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakHeapOfLoadVsFileSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseOverCapacityVsOpenAndStat)->Iterations(101)->Unit(benchmark::kMicrosecond);
 

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,23 @@ double seconds(F&& f)
     const auto start = Clock::now();
     f();
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The process's processor time: on a machine shared with other work it
+// varies far less than the time on the clock.
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+template <class F>
+double cpuSecondsOf(F&& f)
+{
+    const double start = cpuSeconds();
+    f();
+    return cpuSeconds() - start;
 }
 
 double median(std::vector<double> v)
@@ -201,17 +219,20 @@ void BM_OpenVsBareEditor(benchmark::State& state)
 void BM_OpenOwnShareAtMillionRows(benchmark::State& state)
 {
     const QString text = editorText(files().million);
-    std::vector<double> subject, floor;
+    std::vector<double> subject, floor, subjectCpu, floorCpu;
     for (auto _ : state) {
         {
             BareEditor bare;
-            floor.push_back(bare.setText(text));
+            floorCpu.push_back(cpuSecondsOf([&] { floor.push_back(bare.setText(text)); }));
         }
         Window w;
-        subject.push_back(w.open(files().million));
+        subjectCpu.push_back(cpuSecondsOf([&] { subject.push_back(w.open(files().million)); }));
     }
     report(state, subject, floor);
     state.counters["own_share"] = (median(subject) - median(floor)) / median(subject);
+    state.counters["subject_cpu_ms"] = median(subjectCpu) * 1e3;
+    state.counters["floor_cpu_ms"] = median(floorCpu) * 1e3;
+    state.counters["cpu_own_share"] = (median(subjectCpu) - median(floorCpu)) / median(subjectCpu);
 }
 
 // The search for the page section's header, which stands last in the file,

@@ -5,9 +5,6 @@
 //     paint is done.
 //   memory FILE: opens FILE in the main window, shows it painted as a user
 //     sees it, and prints the process's own peak resident size in kB.
-//   show [FILE]: opens FILE, if given, as the Open command does, and shows
-//     the window until the process is ended: for timing it from outside
-//     beside other programs that take a file on their command line.
 //   open-shown FILE: shows the main window, opens FILE through the Open
 //     command and waits until the window has painted it; prints the time
 //     from the command to the painted window in ms, the peak resident size
@@ -40,12 +37,6 @@ int main(int argc, char** argv)
     evantor::TEVantor window(dialogs, QStringLiteral("evantor"));
     if (mode == "startup")
         return showAndRun(app, window, [] { printLine("painted"); });
-    if (mode == "show") {
-        if (argc > 2)
-            window.repository().Open(QString::fromLocal8Bit(argv[2]));
-        window.show();
-        return app.exec();
-    }
     if (mode == "open-shown" && argc > 2) {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))

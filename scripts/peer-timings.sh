@@ -8,21 +8,13 @@
 #              given on the command line.
 # No peer can report its first paint from outside, so every program is
 # timed the same way: to its window shown and the work after it done.
-# EVantor's own program takes no file argument yet; its file is opened by
-# the benchmark probe (build/bench/window_probe show FILE), which
-# builds the same window and runs the same Open command before it shows.
-# Pass --evantor-takes-file once `evantor FILE` opens FILE itself.
+# All three take the file on their command line, EVantor as `evantor FILE`.
 #
 # Not part of CI: it installs Kate, which brings a large part of KDE.
-# Usage: scripts/peer-timings.sh [--evantor-takes-file] [ROUNDS]
+# Usage: scripts/peer-timings.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-takesFile=0
-if [ "${1:-}" = "--evantor-takes-file" ]; then
-  takesFile=1
-  shift
-fi
 rounds="${1:-5}"
 build="${BUILD:-build}"
 
@@ -39,7 +31,7 @@ fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --target evantor window_probe
+cmake --build "$build" --target evantor
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -47,7 +39,7 @@ trap 'rm -rf "$work"' EXIT
 cat > "$work/peers.py" <<'PYTHON'
 import os, statistics, subprocess, sys, time
 
-work, build, rounds, takes_file = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4] == "1"
+work, build, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 
 # The benchmarks' generated repository (tests/support/GeneratedRepository.h).
 def repository(entries):
@@ -68,7 +60,6 @@ for label, entries in (("11 KB", 48), ("1 MB", 4400), ("30 MB", 130000)):
     files[label] = path
 
 evantor = os.path.join(build, "src/app/evantor")
-probe = os.path.join(build, "bench/window_probe")
 home = os.path.join(work, "home")
 os.makedirs(home, exist_ok=True)
 env = dict(os.environ, QT_QPA_PLATFORM="xcb", HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
@@ -76,9 +67,7 @@ env = dict(os.environ, QT_QPA_PLATFORM="xcb", HOME=home, XDG_CONFIG_HOME=os.path
 
 def command(program, file):
     if program == "EVantor":
-        if file is None:
-            return [evantor]
-        return [evantor, file] if takes_file else [probe, "show", file]
+        return [evantor] + ([file] if file else [])
     if program == "FeatherPad":
         return ["featherpad"] + ([file] if file else [])
     return ["kate", "-n"] + ([file] if file else [])
@@ -122,22 +111,34 @@ def timed(cmd):
 programs = ("EVantor", "FeatherPad", "Kate")
 cases = [("start-up", None)] + [(f"open {label}", path) for label, path in files.items()]
 times = {(case, program): [] for case, _ in cases for program in programs}
+def attempt(cmd):
+    # A program that ends before it shows (Kate, while its previous instance
+    # still leaves the session bus) is started once more.
+    for tries in range(3):
+        try:
+            return timed(cmd)
+        except RuntimeError:
+            if tries == 2:
+                raise
+            time.sleep(1)
+
 for program in programs:  # a first run of each fills caches and writes first-run settings
-    timed(command(program, None))
+    attempt(command(program, None))
 for r in range(rounds):
     for case, path in cases:
         for program in programs:
-            times[(case, program)].append(timed(command(program, path)))
+            times[(case, program)].append(attempt(command(program, path)))
     print(f"round {r + 1} of {rounds} done", file=sys.stderr)
 
 with open("/proc/loadavg") as f:
     load = f.read().split()[:3]
 print(f"{rounds} rounds, medians in ms; load average {' '.join(load)}; {os.cpu_count()} cores")
-print(f"{'case':<14}{'EVantor':>10}{'FeatherPad':>12}{'Kate':>10}{'EV/FP':>8}{'EV/Kate':>9}")
+peers = [p for p in programs if p != "EVantor"]
+print(f"{'case':<14}" + "".join(f"{p:>12}" for p in programs) + "".join(f"{'EV/' + p:>14}" for p in peers))
 for case, _ in cases:
     m = {p: statistics.median(times[(case, p)]) * 1e3 for p in programs}
-    print(f"{case:<14}{m['EVantor']:>10.0f}{m['FeatherPad']:>12.0f}{m['Kate']:>10.0f}"
-          f"{m['EVantor'] / m['FeatherPad']:>8.2f}{m['EVantor'] / m['Kate']:>9.2f}")
+    print(f"{case:<14}" + "".join(f"{m[p]:>12.0f}" for p in programs)
+          + "".join(f"{m['EVantor'] / m[p]:>14.2f}" for p in peers))
 PYTHON
 xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- \
-  python3 "$work/peers.py" "$work" "$build" "$rounds" "$takesFile"
+  python3 "$work/peers.py" "$work" "$build" "$rounds"
