@@ -1,23 +1,39 @@
+#include "accessibility/Accessibility.h"
 #include "boxes/Dialogs.h"
 #include "boxes/ErrorBox.h"
 #include "TEVantor.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QStringList>
+#include <QCommandLineParser>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("evantor"));
+    QApplication::setApplicationVersion(QStringLiteral(EVANTOR_VERSION));
+    evantor::installAccessibility();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Adds source units to a Delphi object repository file (*.dro)."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The repository file to open."),
+                                 QStringLiteral("[FILE]"));
+    parser.process(application);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        fputs(qPrintable(QStringLiteral("evantor: one file at most\n\n") + parser.helpText()), stderr);
+        return 2;
+    }
+
     evantor::QtDialogs dialogs;
     evantor::TEVantor EVantor(dialogs, evantor::ErrorBox::applicationTitle(QString::fromLocal8Bit(argv[0])));
     EVantor.show();
-    // A repository file named on the command line (as the *.dro file type
-    // starts the program) opens as if chosen in the open dialog.
-    if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1) {
-        const QString name = QFileInfo(arguments.at(1)).absoluteFilePath();
-        EVantor.OpenDialog.lastName = name;
-        EVantor.repository().Open(name);
-    }
+    // Once the window is up, so that a box about the file stands over it.
+    if (!files.isEmpty())
+        QTimer::singleShot(0, &EVantor, [&EVantor, file = files.constFirst()] { EVantor.openFile(file); });
     return application.exec();
 }

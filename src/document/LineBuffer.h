@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,10 @@ public:
     void AppendLine(std::string_view s);
     // The first row equal to s with letter case ignored, or -1.
     std::int32_t FindLine(std::string_view s) const;
+    // Hands the lines from `from` on to visit in order, as LineAt gives
+    // them, until visit returns false or the lines end. Reading lines one
+    // after the other so costs each line once, however long the text.
+    void ForEachLine(std::int32_t from, const std::function<bool(std::string_view)>& visit) const;
 
     bool IsModified() const;
     void SetModified(bool modified);
@@ -47,12 +53,20 @@ public:
     // row: a block of lines can so be written whole behind a text that does
     // not end with a line break.
     void AppendRow(std::string_view s);
+    // Puts rows in front of row `row` (0 <= row < RowCount()), or behind the
+    // very end (row == RowCount()) even when the last row is empty or the
+    // text has no final line break, as one edit.
+    void InsertRows(std::int32_t row, std::span<const std::string> rows);
     // Line breaks plus one.
     std::int32_t RowCount() const;
     // The whole text, as StoreText writes it.
     std::string Text() const;
 
     const CodePage& codePage() const { return codePage_; }
+
+    // Edits between these are one step for the user; they nest.
+    void beginEdit() { storage_.beginEdit(); }
+    void endEdit() { storage_.endEdit(); }
 
 private:
     bool equalsText(std::string_view text) const;

@@ -8,16 +8,19 @@
 #include "ReferenceText.h"
 #include "TempDir.h"
 
+#include "CodePage.h"
 #include "LineBuffer.h"
 #include "RepositoryError.h"
 #include "RowStorage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <random>
+#include <vector>
 #include <string>
 
 namespace evantor::testing {
@@ -83,6 +86,31 @@ TYPED_TEST_P(LineBufferContract, InsertAndAppendFollowTheRowRules)
     }
 }
 
+TYPED_TEST_P(LineBufferContract, InsertRowsGoesInFrontOfARowOrBehindTheVeryEnd)
+{
+    const std::vector<std::string> block{"X", "", "Y"};
+    const struct {
+        const char* start;
+        int row;
+        const char* expected;
+    } cases[] = {
+        {"A\r\nB", 1, "A\r\nX\r\n\r\nY\r\nB"},
+        {"A\r\nB", 2, "A\r\nB\r\nX\r\n\r\nY"},       // no final break: the empty row does not stop it
+        {"A\r\n", 1, "A\r\nX\r\n\r\nY\r\n"},         // in front of the empty last row
+        {"A\r\n", 2, "A\r\n\r\nX\r\n\r\nY"},         // behind it
+        {"", 0, "X\r\n\r\nY\r\n"},
+        {"A", 3, "A"},
+        {"A", -1, "A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "start " << ::testing::PrintToString(std::string(c.start)) << " row " << c.row);
+        this->setText(c.start);
+        this->buffer_.InsertRows(c.row, block);
+        EXPECT_EQ(this->buffer_.Text(), c.expected);
+        EXPECT_EQ(this->buffer_.IsModified(), std::string(c.start) != c.expected);
+    }
+}
+
 TYPED_TEST_P(LineBufferContract, CountsAndRowsAtTheEdges)
 {
     struct Case {
@@ -138,6 +166,56 @@ TYPED_TEST_P(LineBufferContract, FindLineIgnoresCaseButNotBlanks)
     EXPECT_EQ(this->buffer_.FindLine(""), 0);
 }
 
+// A walk over the rows gives what row() gives by number, from any start, and
+// stops when asked; a search of a range finds what the model finds there.
+TYPED_TEST_P(LineBufferContract, RowWalksAndSearchesAgreeWithRowsByNumber)
+{
+    const char* const texts[] = {"", "\r\n", "A", "A\r\n", "ab\r\nAB\r\n\r\nx\r\nAb", "\xc9t\xe9\r\n\xe9T\xc9\r\n\r\n"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        this->setText(text);
+        ReferenceText model{normalizeBreaks(text)};
+        const std::vector<std::string> rows = model.rows();
+        const auto count = std::int32_t(rows.size());
+        const RowStorage& storage = *this->storage_;
+        for (std::int32_t from = -1; from <= count + 1; ++from) {
+            std::vector<std::string> walked;
+            storage.forEachRow(from, [&](std::string_view row) {
+                walked.emplace_back(row);
+                return true;
+            });
+            EXPECT_EQ(walked, std::vector<std::string>(rows.begin() + std::clamp(from, 0, count), rows.end()))
+                << "from " << from;
+            std::vector<std::string> lines;
+            this->buffer_.ForEachLine(from, [&](std::string_view line) {
+                lines.emplace_back(line);
+                return true;
+            });
+            std::vector<std::string> expectedLines;
+            for (std::int32_t i = std::max(from, 0); i < model.lineCount(); ++i)
+                expectedLines.push_back(model.lineAt(i));
+            EXPECT_EQ(lines, expectedLines) << "from " << from;
+            int visits = 0;
+            storage.forEachRow(from, [&](std::string_view) { return ++visits < 2; });
+            EXPECT_EQ(visits, std::clamp(count - std::max(from, 0), 0, 2)) << "from " << from;
+        }
+        for (const std::string& needle : {std::string("ab"), std::string("AB "), std::string(""), std::string("\xe9t\xe9")}) {
+            for (std::int32_t from = -1; from <= count; ++from) {
+                for (std::int32_t to = from; to <= count + 1; ++to) {
+                    std::int32_t expected = -1;
+                    for (std::int32_t i = std::max(from, 0); i < std::min(to, count) && expected < 0; ++i) {
+                        ReferenceText one{rows[std::size_t(i)] + "\r\nz"};
+                        if (one.findLine(needle) == 0)
+                            expected = i;
+                    }
+                    EXPECT_EQ(storage.findRow(from, to, needle, CodePage::windows1252()), expected)
+                        << "needle " << ::testing::PrintToString(needle) << " from " << from << " to " << to;
+                }
+            }
+        }
+    }
+}
+
 TYPED_TEST_P(LineBufferContract, ModifiedFlagFollowsChangesAndLoads)
 {
     this->setText("A\r\nB");
@@ -180,7 +258,10 @@ TYPED_TEST_P(LineBufferContract, FailedLoadKeepsTheText)
         this->buffer_.LoadText(missing);
         FAIL() << "loaded a missing file";
     } catch (const RepositoryError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + missing);
+        // Then the system's reason, in its own words.
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file ") + missing + QStringLiteral(": ")))
+            << e.message().toStdString();
+        EXPECT_GT(e.message().size(), (QStringLiteral("Cannot open file ") + missing).size() + 3);
     }
     // A folder, refused without keeping it open.
 #ifdef __linux__
@@ -218,6 +299,16 @@ TYPED_TEST_P(LineBufferContract, TextBeyondCapacityIsRefused)
         }
         EXPECT_EQ(buffer.Text(), "1234\r\n78");
     }
+#ifdef __linux__
+    // The system gives no size for this one: it is read up to the capacity only.
+    try {
+        buffer.LoadText(QStringLiteral("/proc/self/maps"));
+        FAIL() << "loaded more than the capacity";
+    } catch (const RepositoryError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Text exceeds memo capacity"));
+    }
+    EXPECT_EQ(buffer.Text(), "1234\r\n78");
+#endif
 }
 
 // Long random sequences of operations, each compared with the plain model.
@@ -244,9 +335,17 @@ TYPED_TEST_P(LineBufferContract, AgreesWithThePlainModelOnRandomOperations)
         this->buffer_.LoadText(file);
         model.text = normalizeBreaks(bytes);
         for (int step = 0; step < 60; ++step) {
-            const unsigned op = random() % 10;
+            const unsigned op = random() % 11;
             const std::string s = randomBytes(4, false);
-            if (op < 5) {
+            if (op == 10) {
+                const int rows = int(model.rows().size());
+                const int row = int(random() % unsigned(rows + 3)) - 1;
+                std::vector<std::string> block(random() % 4);
+                for (std::string& r : block)
+                    r = randomBytes(3, false);
+                this->buffer_.InsertRows(row, block);
+                model.insertRows(row, block);
+            } else if (op < 5) {
                 const int rows = int(model.rows().size());
                 const int row = int(random() % unsigned(rows + 5)) - 2;
                 this->buffer_.InsertAt(row, s);
@@ -265,12 +364,22 @@ TYPED_TEST_P(LineBufferContract, AgreesWithThePlainModelOnRandomOperations)
             ASSERT_EQ(this->buffer_.LineCount(), model.lineCount());
             const int row = int(random() % 10) - 1;
             ASSERT_EQ(this->buffer_.LineAt(row), model.lineAt(row));
+            std::vector<std::string> walked, expected;
+            this->buffer_.ForEachLine(row, [&](std::string_view line) {
+                walked.emplace_back(line);
+                return walked.size() < 3;
+            });
+            for (std::int32_t i = std::max(row, 0); i < model.lineCount() && expected.size() < 3; ++i)
+                expected.push_back(model.lineAt(i));
+            ASSERT_EQ(walked, expected);
         }
     }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(LineBufferContract, InsertAndAppendFollowTheRowRules, CountsAndRowsAtTheEdges,
+REGISTER_TYPED_TEST_SUITE_P(LineBufferContract, InsertAndAppendFollowTheRowRules,
+                            InsertRowsGoesInFrontOfARowOrBehindTheVeryEnd, CountsAndRowsAtTheEdges,
                             LoadMakesEveryBreakCrLf, FindLineIgnoresCaseButNotBlanks,
+                            RowWalksAndSearchesAgreeWithRowsByNumber,
                             ModifiedFlagFollowsChangesAndLoads, StoreKeepsWhetherTheFileEndsWithABreak,
                             FailedLoadKeepsTheText, TextBeyondCapacityIsRefused,
                             AgreesWithThePlainModelOnRandomOperations);

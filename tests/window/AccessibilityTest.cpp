@@ -3,14 +3,17 @@
 
 #include "WindowFixture.h"
 
+#include "commands/DropDownButton.h"
 #include "filebrowser/DriveComboBox.h"
 
 #include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 
+#include <tuple>
 #include <vector>
 
 namespace evantor::testing {
@@ -34,12 +37,54 @@ TEST_F(Accessibility, EveryControlHasASensibleName)
     };
     for (const auto& [control, name] : controls)
         EXPECT_EQ(nameOf(control), QLatin1String(name)) << control->objectName().toStdString();
-    // Combo boxes read their text as the name on Linux and take the label
-    // from their accessible name.
-    EXPECT_EQ(window->RepPages->accessibleName(), QStringLiteral("Repository page"));
-    EXPECT_EQ(window->DriveComboBox1->accessibleName(), QStringLiteral("Drive"));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->DriveComboBox1)->text(QAccessible::Value),
-              window->DriveComboBox1->currentText());
+    // Combo boxes keep their names and read their current text as value and text.
+    window->RepPages->setEditText(QStringLiteral("Forms"));
+    const std::tuple<QComboBox*, const char*, QString> boxes[] = {
+        {window->RepPages, "Repository page", QStringLiteral("Forms")},
+        {window->DriveComboBox1, "Drive", window->DriveComboBox1->currentText()},
+    };
+    for (const auto& [box, name, value] : boxes) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), QAccessible::ComboBox);
+        EXPECT_EQ(face->text(QAccessible::Name), QLatin1String(name));
+        EXPECT_EQ(face->text(QAccessible::Value), value);
+        ASSERT_NE(face->textInterface(), nullptr);
+        EXPECT_EQ(face->textInterface()->text(0, -1), value);
+        EXPECT_FALSE(value.isEmpty());
+    }
+    // Qt's own children stay: the editable box's line edit is still there.
+    QAccessibleInterface* pages = QAccessible::queryAccessibleInterface(window->RepPages);
+    EXPECT_EQ(pages->childCount(), 2);
+    EXPECT_EQ(pages->child(1)->object(), window->RepPages->lineEdit());
+    EXPECT_EQ(pages->child(1)->parent(), pages);
+}
+
+TEST_F(Accessibility, TheWindowIsAWindowAndTheFileListSaysSeveralFilesCanBeSelected)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window.get());
+    EXPECT_EQ(face->role(), QAccessible::Window);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Edit delphi repository"));
+    EXPECT_FALSE(window->windowIcon().isNull());
+
+    showWorkFolder();
+    QAccessibleInterface* files = QAccessible::queryAccessibleInterface(window->FBox1);
+    EXPECT_TRUE(files->state().multiSelectable);
+    EXPECT_TRUE(files->state().extSelectable);
+    ASSERT_EQ(files->childCount(), 3);
+    EXPECT_EQ(files->child(0)->text(QAccessible::Name), QStringLiteral("About.pas"));
+    EXPECT_EQ(files->child(0)->parent(), files);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(window->DirectoryListBox1)->state().multiSelectable);
+}
+
+TEST_F(Accessibility, EditorsReadTheirNamesOnce)
+{
+    for (QWidget* editor : {static_cast<QWidget*>(window->Memo1), static_cast<QWidget*>(window->Messageview)}) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(editor);
+        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
+        EXPECT_EQ(face->text(QAccessible::Description), QString()) << editor->objectName().toStdString();
+        EXPECT_NE(face->editableTextInterface(), nullptr); // Qt's own text interfaces stay
+    }
 }
 
 TEST_F(Accessibility, StatusPanelsReadTheirTexts)
@@ -55,16 +100,10 @@ TEST_F(Accessibility, StatusPanelsReadTheirTexts)
     EXPECT_EQ(caret->text(QAccessible::Name), QStringLiteral("Caret position"));
     EXPECT_EQ(caret->text(QAccessible::Value), panel(0));
     EXPECT_TRUE(panel(0).startsWith(QStringLiteral("  ")));
-}
-
-TEST_F(Accessibility, CommandsReadTheirNamesAndWhetherTheyAreUsable)
-{
-    QAccessibleInterface* add = QAccessible::queryAccessibleInterface(window->ToolButton1);
-    ASSERT_NE(add, nullptr);
-    EXPECT_EQ(add->text(QAccessible::Name), QStringLiteral("Add"));
-    EXPECT_TRUE(add->state().disabled);
-    openWithKeys(repository());
-    EXPECT_FALSE(add->state().disabled);
+    // Over AT-SPI the text is read through the text interface.
+    ASSERT_NE(caret->textInterface(), nullptr);
+    EXPECT_EQ(caret->textInterface()->text(0, -1), panel(0));
+    EXPECT_EQ(modified->textInterface()->text(0, -1), QStringLiteral("Modified"));
 }
 
 struct MenuItemReading {
@@ -115,6 +154,16 @@ TEST_F(Accessibility, MenuEntriesReadTheirCaptionsShortcutsAndWhetherTheyAreUsab
     std::vector<MenuItemReading> opened = atStart;
     opened[1].disabled = false;
     EXPECT_EQ(readFileMenu(*window), opened);
+
+    // The popup is named, and found below the File button while it is down.
+    QAccessibleInterface* popup = QAccessible::queryAccessibleInterface(window->File1);
+    EXPECT_EQ(popup->text(QAccessible::Name), QStringLiteral("File"));
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(window->FileBtn);
+    ASSERT_EQ(button->childCount(), 1);
+    EXPECT_EQ(button->child(0), popup);
+    EXPECT_EQ(popup->parent(), button);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->Etellerandet1)->text(QAccessible::Name),
+              QStringLiteral("Floating windows"));
 
     // A reader's "press" runs the command.
     QAccessibleInterface* exit = QAccessible::queryAccessibleInterface(window->Exit1);

@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -48,13 +50,43 @@ TEST(RealDialogs, ConfirmationHasYesAsDefaultAndNoOnEscape)
         EXPECT_EQ(box->icon(), QMessageBox::Question);
         QTest::keyClick(box, Qt::Key_Escape);
     });
-    EXPECT_EQ(dialogs.confirm(nullptr, QStringLiteral("Add?")), Answer::No);
+    EXPECT_EQ(dialogs.confirm(nullptr, QStringLiteral("Add?")), BoxAnswer::No);
     EXPECT_EQ(caption, QStringLiteral("Confirm"));
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("&No"), QStringLiteral("&Yes")}));
 
     whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
-    EXPECT_EQ(dialogs.confirm(nullptr, QStringLiteral("Add?")), Answer::Yes);
+    EXPECT_EQ(dialogs.confirm(nullptr, QStringLiteral("Add?")), BoxAnswer::Yes);
+}
+
+TEST(RealDialogs, SaveQuestionHasSaveAsDefaultDiscardAndCancelOnEscapeAndTheCloseBox)
+{
+    QtDialogs dialogs;
+    QStringList buttons;
+    QString text;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("&Save"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save the changes to a.dro?")), SaveChoice::Save);
+    EXPECT_EQ(text, QStringLiteral("Save the changes to a.dro?"));
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Discard"), QStringLiteral("&Save"), QStringLiteral("Cancel")}));
+
+    // A mnemonic goes to the active window only.
+    whenShown<QMessageBox>([](QMessageBox* box) {
+        QApplication::setActiveWindow(box);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
+    });
+    EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save?")), SaveChoice::Discard);
+    whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save?")), SaveChoice::Cancel);
+    whenShown<QMessageBox>([](QMessageBox* box) { box->windowHandle()->close(); });
+    EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save?")), SaveChoice::Cancel);
 }
 
 TEST(RealDialogs, InformationAndErrorBoxesHaveOneOkButton)
@@ -70,6 +102,26 @@ TEST(RealDialogs, InformationAndErrorBoxesHaveOneOkButton)
     });
     dialogs.error(nullptr, QStringLiteral("evantor"), QStringLiteral("Stream write error."));
     EXPECT_EQ(caption, QStringLiteral("evantor"));
+}
+
+TEST(RealDialogs, BoxesStandInTheMiddleOfTheScreenAtTheSizeTheyAreShownAt)
+{
+    // A box sizes itself to its text only as it is shown: a long text makes
+    // it grow after any placing done before.
+    QtDialogs dialogs;
+    const QString longText = QStringLiteral("Remember to write a name in line 12 and an ancestor in line 14. ").repeated(8);
+    for (const QString& text : {QStringLiteral("Add?"), longText}) {
+        QRect placed;
+        QRect screen;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            placed = box->frameGeometry();
+            screen = box->screen()->availableGeometry();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        dialogs.confirm(nullptr, text);
+        EXPECT_LE((placed.center() - screen.center()).manhattanLength(), 2)
+            << placed.x() << ',' << placed.y() << ' ' << placed.width() << 'x' << placed.height();
+    }
 }
 
 TEST(RealDialogs, OpenDialogTakesATypedNameAsItStands)

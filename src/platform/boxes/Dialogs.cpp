@@ -1,56 +1,54 @@
 #include "boxes/Dialogs.h"
 
+#include "boxes/CentredMessageBox.h"
+
 #include <QFileDialog>
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 
 namespace evantor {
 
-namespace {
-
-int runCentred(QMessageBox& box)
-{
-    box.setWindowModality(Qt::ApplicationModal);
-    box.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        box.move(area.center() - box.rect().center());
-    }
-    return box.exec();
-}
-
-} // namespace
-
 void QtDialogs::information(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::NoButton, parent);
+    CentredMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, parent);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
-    runCentred(box);
+    box.exec();
 }
 
-Answer QtDialogs::confirm(QWidget* parent, const QString& text)
+BoxAnswer QtDialogs::confirm(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::NoButton, parent);
+    CentredMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, parent);
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
-    runCentred(box);
-    return box.clickedButton() == yes ? Answer::Yes : Answer::No;
+    box.exec();
+    return box.clickedButton() == yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
 void QtDialogs::error(QWidget* parent, const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::NoButton, parent);
+    CentredMessageBox box(QMessageBox::Critical, caption, text, parent);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
-    runCentred(box);
+    box.exec();
+}
+
+SaveChoice QtDialogs::askToSave(QWidget* parent, const QString& text)
+{
+    CentredMessageBox box(QMessageBox::Warning, QStringLiteral("Confirm"), text, parent);
+    QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    // Esc and the close box both press Cancel.
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveChoice::Save;
+    return box.clickedButton() == discard ? SaveChoice::Discard : SaveChoice::Cancel;
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request)

@@ -12,18 +12,18 @@ class FloatingPaneWindow : public QWidget {
 public:
     FloatingPaneWindow(QWidget* pane, QWidget* mainWindow);
 
-    QWidget* pane() const { return pane_; }
-
 Q_SIGNALS:
     void moved();
     void closed();
 
 protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QWidget* pane_;
+    void keepEmptyTitleBlank();
 };
 
 } // namespace evantor

@@ -3,6 +3,7 @@
 #include "RowStorage.h"
 
 #include <QObject>
+#include <QTextCursor>
 
 class QTextDocument;
 
@@ -17,15 +18,25 @@ class EditorRowStorage final : public QObject, public RowStorage {
     Q_OBJECT
 
 public:
-    EditorRowStorage(QTextDocument& document, const CodePage& codePage, std::int64_t capacity = kMemoCapacity);
+    EditorRowStorage(QTextDocument& document, const CodePage& codePage, std::int64_t capacity = kEditorCapacity);
 
     std::int32_t rowCount() const override;
     // A character the code page cannot hold reads as a NUL byte, which no
     // loaded text holds: such a row never equals a row of a file.
     std::string_view row(std::int32_t i, std::string& scratch) const override;
+    // Walks the blocks in order: finding a block by its number costs a
+    // search of the document's block tree, the next block does not.
+    void forEachRow(std::int32_t from, const std::function<bool(std::string_view)>& visit) const override;
+    // Where a row's length in characters tells its length in bytes, a block
+    // of another length is passed without its text being copied or encoded.
+    std::int32_t findRow(std::int32_t from, std::int32_t to, std::string_view bytes,
+                         const CodePage& codePage) const override;
     void insertRow(std::int32_t i, std::string_view bytes) override;
     void appendRow(std::string_view bytes) override;
     void replaceText(std::string&& text) override;
+    // The document's own edit block: one undo step.
+    void beginEdit() override;
+    void endEdit() override;
     // Refuses a character the code page cannot hold, naming its row and
     // column, before anything is written.
     void forEachPiece(const std::function<void(std::string_view)>& sink) const override;
@@ -45,6 +56,8 @@ private:
     const CodePage& codePage_;
     std::int64_t capacity_;
     bool modified_ = false;
+    QTextCursor editBlock_;
+    int editDepth_ = 0;
 };
 
 } // namespace evantor

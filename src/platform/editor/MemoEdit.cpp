@@ -33,6 +33,8 @@ MemoEdit::MemoEdit(QWidget* parent, const CodePage& codePage)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    // A text set anew is read from its start, where the view shows it.
+    connect(&storage_, &EditorRowStorage::textReplaced, this, [this] { moveCursor(QTextCursor::Start); });
     connect(&storage_, &EditorRowStorage::textReplaced, this, &MemoEdit::textReplaced);
 }
 

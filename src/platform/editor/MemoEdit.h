@@ -35,7 +35,8 @@ Q_SIGNALS:
     void keyDown(QKeyEvent* event);
     // A mouse button went down, after the control has handled it.
     void mouseDown(QMouseEvent* event);
-    // The whole text was set anew through the line buffer.
+    // The whole text was set anew through the line buffer; the caret is
+    // at its start.
     void textReplaced();
 
 protected:

@@ -1,49 +1,22 @@
 #include "panels/StatusPanels.h"
 
-#include <QAccessibleWidget>
+#include "panels/StatusPanelAccessible.h"
+
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 
 namespace evantor {
 
-namespace {
-
-constexpr const char* kPanelProperty = "evantorStatusPanel";
-
-// A panel reads its text as its value, under a name of its own.
-class PanelAccessible : public QAccessibleWidget {
-public:
-    explicit PanelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StatusBar) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return static_cast<QLabel*>(widget())->text();
-        return QAccessibleWidget::text(t);
-    }
-};
-
-QAccessibleInterface* panelFactory(const QString&, QObject* object)
-{
-    auto* label = qobject_cast<QLabel*>(object);
-    return label && label->property(kPanelProperty).toBool() ? new PanelAccessible(label) : nullptr;
-}
-
-} // namespace
-
 StatusPanels::StatusPanels(QList<int> widths, QWidget* parent) : QFrame(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(panelFactory);
-        return true;
-    }();
-    (void)installed;
+    StatusPanelAccessible::install();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 1, 0, 0);
     layout->setSpacing(2);
     for (qsizetype i = 0; i < widths.size(); ++i) {
         auto* label = new QLabel(this);
-        label->setProperty(kPanelProperty, true); // before anything asks for its interface
+        StatusPanelAccessible::markAsPanel(label);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setTextFormat(Qt::PlainText);
         label->setAccessibleName(QStringLiteral("Status panel %1").arg(i + 1));
@@ -66,7 +39,15 @@ QString StatusPanels::panelText(int index) const
 
 void StatusPanels::setPanelText(int index, const QString& text)
 {
-    panels_[index]->setText(text);
+    QLabel* label = panels_[index];
+    const QString old = label->text();
+    if (old == text)
+        return;
+    label->setText(text);
+    // A reader announces the new text; a label with a name of its own tells
+    // of no change by itself.
+    QAccessibleTextUpdateEvent event(label, 0, old, text);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace evantor
