@@ -22,6 +22,8 @@ set(CPACK_PACKAGE_EXECUTABLES evantor EVantor)
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_COMPONENTS_ALL program association)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+# The build keeps its debugging information; the packages do not.
+set(CPACK_STRIP_FILES ON)
 
 set(CPACK_NSIS_PACKAGE_NAME EVantor)
 set(CPACK_NSIS_DISPLAY_NAME EVantor)

@@ -10,7 +10,8 @@
 #                                       Qt of QtCore alone (minutes, not an hour)
 #
 # The static Qt it links comes from scripts/windows-qt.sh, which builds it
-# once per machine into ${EVANTOR_QT_CACHE:-/var/cache/evantor}. The build
+# once per machine into ${EVANTOR_QT_CACHE:-/var/cache/evantor}, or from
+# EVANTOR_QT_PREFIX. The build
 # lands in ${EVANTOR_WINDOWS_BUILD:-build-windows}: evantor/src/app/evantor.exe,
 # and the installer and ZIP in evantor/.
 set -euo pipefail
@@ -31,12 +32,15 @@ step "packages"
   xvfb xauth x11-utils xdotool xclip openbox imagemagick nsis
 
 step "Qt for mingw-w64"
-if [ "$scope" = document ]; then
+if [ -n "${EVANTOR_QT_PREFIX:-}" ]; then
+  qt=$EVANTOR_QT_PREFIX     # a static mingw-w64 Qt of your own
+elif [ "$scope" = document ]; then
   qt=$("$root/scripts/windows-qt.sh" core)
+  cat "$qt/.complete"
 else
   qt=$("$root/scripts/windows-qt.sh")
+  cat "$qt/.complete"
 fi
-cat "$qt/.complete"
 export WINEPREFIX=$build/wine WINEDEBUG=-all
 # No Wine menus copied into the host's desktop.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
@@ -55,7 +59,7 @@ code_pages() {
 if [ "$scope" = document ]; then
   step "the document layer for Windows"
   "$qt/bin/qt-cmake" -S "$root" -B "$build/document" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release -DEVANTOR_WERROR=ON -DEVANTOR_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEVANTOR_WERROR=ON -DEVANTOR_BUILD_BENCH=OFF \
     -DEVANTOR_BUILD_PLATFORM=OFF -DEVANTOR_GTEST_SOURCE=/usr/src/googletest
   cmake --build "$build/document"
   (unset DISPLAY; wineboot --init >/dev/null 2>&1 || true)
@@ -75,7 +79,7 @@ cmake --build "$build/host" --target render_icon
 
 step "evantor for Windows"
 "$qt/bin/qt-cmake" -S "$root" -B "$build/evantor" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Release -DEVANTOR_WERROR=ON -DEVANTOR_BUILD_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEVANTOR_WERROR=ON -DEVANTOR_BUILD_BENCH=OFF \
   -DEVANTOR_GTEST_SOURCE=/usr/src/googletest \
   -DEVANTOR_HOST_RENDER_ICON="$build/host/tools/render_icon"
 cmake --build "$build/evantor"
