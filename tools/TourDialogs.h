@@ -13,7 +13,7 @@ public:
     std::optional<QString> nextOpenName;
 
     void information(QWidget*, const QString&) override {}
-    evantor::Answer confirm(QWidget*, const QString&) override { return evantor::Answer::Yes; }
+    evantor::BoxAnswer confirm(QWidget*, const QString&) override { return evantor::BoxAnswer::Yes; }
     void error(QWidget*, const QString&, const QString&) override {}
     std::optional<QString> openFile(QWidget*, const evantor::OpenFileRequest&) override
     {

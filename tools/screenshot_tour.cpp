@@ -4,8 +4,8 @@
 
 #include "TourDialogs.h"
 
+#include "docking/BandGrip.h"
 #include "docking/ControlBar.h"
-#include "docking/ControlBarBand.h"
 #include "filebrowser/DirectoryListBox.h"
 #include "filebrowser/FileListBox.h"
 #include "editor/MemoEdit.h"
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     shoot(out, "03-after-add");
 
     // Tear the message view off by dragging its grip well below the bar.
-    evantor::ControlBarBand* grip = window.ControlBar2->gripOf(window.Messageview);
+    evantor::BandGrip* grip = window.ControlBar2->gripOf(window.Messageview);
     if (grip) {
         const QPoint start = grip->rect().center();
         QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);

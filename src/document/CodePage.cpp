@@ -1,8 +1,6 @@
 #include "CodePage.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "SystemCodePage.h"
 
 #include <algorithm>
 
@@ -10,7 +8,7 @@ namespace evantor {
 
 namespace {
 
-constexpr unsigned kWindows1252 = 1252;
+using system_code_page::kWindows1252;
 
 // 0x80..0x9F of Windows-1252. The five bytes the code page leaves undefined
 // map to the C1 control of the same value, as Windows itself maps them, so
@@ -39,49 +37,18 @@ void fill1252(std::array<unsigned char, 256>& fold, std::array<char16_t, 256>& t
     fold[0x9F] = 0xFF; // Y with diaeresis
 }
 
-#ifdef _WIN32
-unsigned systemCodePage()
-{
-    return GetACP();
-}
-#endif
-
 } // namespace
 
-CodePage::CodePage(unsigned id) : id_(id)
+CodePage::CodePage(unsigned id) : id_(id), multiByte_(system_code_page::isMultiByte(id))
 {
     fill1252(fold_, toUnicode_);
-#ifdef _WIN32
-    if (id_ != kWindows1252) {
-        CPINFO info{};
-        multiByte_ = GetCPInfo(id_, &info) && info.MaxCharSize > 1;
-        if (!multiByte_) {
-            for (unsigned b = 1; b < 256; ++b) {
-                const char in = static_cast<char>(b);
-                wchar_t out = 0;
-                // A byte the code page does not define keeps its own value,
-                // so that the editor can still give it back unchanged.
-                if (MultiByteToWideChar(id_, MB_ERR_INVALID_CHARS, &in, 1, &out, 1) == 1)
-                    toUnicode_[b] = static_cast<char16_t>(out);
-                else
-                    toUnicode_[b] = static_cast<char16_t>(b);
-                const char lower = static_cast<char>(b);
-                char folded = lower;
-                LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_LOWERCASE, &lower, 1, &folded, 1);
-                fold_[b] = static_cast<unsigned char>(folded);
-            }
-        }
-    }
-#endif
+    if (!multiByte_)
+        system_code_page::fillSingleByte(id_, fold_, toUnicode_);
 }
 
 const CodePage& CodePage::ansi()
 {
-#ifdef _WIN32
-    static const CodePage page(systemCodePage());
-#else
-    static const CodePage& page = windows1252();
-#endif
+    static const CodePage page(system_code_page::ansiId());
     return page;
 }
 
@@ -93,24 +60,13 @@ const CodePage& CodePage::windows1252()
 
 bool CodePage::isLeadByte(unsigned char byte) const noexcept
 {
-#ifdef _WIN32
-    return multiByte_ && IsDBCSLeadByteEx(id_, byte);
-#else
-    (void)byte;
-    return false;
-#endif
+    return multiByte_ && system_code_page::isLeadByte(id_, byte);
 }
 
 bool CodePage::equalIgnoringCase(std::string_view a, std::string_view b) const
 {
-#ifdef _WIN32
-    if (multiByte_) {
-        if (a.size() > 0x7FFFFFFF || b.size() > 0x7FFFFFFF)
-            return false;
-        return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), int(a.size()),
-                              b.data(), int(b.size())) == CSTR_EQUAL;
-    }
-#endif
+    if (multiByte_)
+        return system_code_page::equalIgnoringCase(id_, a, b);
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -122,17 +78,8 @@ bool CodePage::equalIgnoringCase(std::string_view a, std::string_view b) const
 
 QString CodePage::toUnicode(std::string_view bytes) const
 {
-#ifdef _WIN32
-    if (multiByte_) {
-        if (bytes.empty())
-            return {};
-        const int n = MultiByteToWideChar(id_, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-        QString out(n, Qt::Uninitialized);
-        MultiByteToWideChar(id_, 0, bytes.data(), int(bytes.size()),
-                            reinterpret_cast<wchar_t*>(out.data()), n);
-        return out;
-    }
-#endif
+    if (multiByte_)
+        return system_code_page::toUnicode(id_, bytes);
     QString out(qsizetype(bytes.size()), Qt::Uninitialized);
     QChar* dst = out.data();
     for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -146,35 +93,8 @@ std::optional<qsizetype> CodePage::fromUnicode(QStringView text, std::string& ou
         if (text[i].unicode() == 0)
             return i;
     }
-#ifdef _WIN32
-    if (multiByte_) {
-        if (text.isEmpty())
-            return std::nullopt;
-        const auto* src = reinterpret_cast<const wchar_t*>(text.utf16());
-        const bool utf8 = id_ == CP_UTF8;
-        BOOL usedDefault = FALSE;
-        const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-        const int n = WideCharToMultiByte(id_, flags, src, int(text.size()), nullptr, 0, nullptr,
-                                          utf8 ? nullptr : &usedDefault);
-        if (n <= 0 || usedDefault) {
-            // Find the first character that does not survive on its own.
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                BOOL bad = FALSE;
-                const int len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-                if (WideCharToMultiByte(id_, flags, src + i, len, nullptr, 0, nullptr,
-                                        utf8 ? nullptr : &bad) <= 0 || bad)
-                    return i;
-                i += len - 1;
-            }
-            return 0;
-        }
-        const std::size_t start = out.size();
-        out.resize(start + std::size_t(n));
-        WideCharToMultiByte(id_, flags, src, int(text.size()), out.data() + start, n, nullptr,
-                            nullptr);
-        return std::nullopt;
-    }
-#endif
+    if (multiByte_)
+        return system_code_page::fromUnicode(id_, text, out);
     const std::size_t start = out.size();
     out.resize(start + std::size_t(text.size()));
     char* dst = out.data() + start;

@@ -2,6 +2,7 @@
 
 #include "AtomicFileWriter.h"
 #include "CodePage.h"
+#include "EditTransaction.h"
 #include "TextFileReader.h"
 
 #include <cstring>
@@ -142,6 +143,22 @@ void LineBuffer::AppendLine(std::string_view s)
 void LineBuffer::AppendRow(std::string_view s)
 {
     splitRows(s, [&](std::string_view piece) { storage_.appendRow(piece); });
+    storage_.setModified(true);
+}
+
+void LineBuffer::InsertRows(std::int32_t row, std::span<const std::string> rows)
+{
+    const std::int32_t count = storage_.rowCount();
+    if (row < 0 || row > count || rows.empty())
+        return;
+    const EditTransaction edit(*this);
+    const bool behindTheEnd = row == count;
+    for (const std::string& s : rows) {
+        if (behindTheEnd)
+            splitRows(s, [&](std::string_view piece) { storage_.appendRow(piece); });
+        else
+            splitRows(s, [&](std::string_view piece) { storage_.insertRow(row++, piece); });
+    }
     storage_.setModified(true);
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,12 +48,20 @@ public:
     // row: a block of lines can so be written whole behind a text that does
     // not end with a line break.
     void AppendRow(std::string_view s);
+    // Puts rows in front of row `row` (0 <= row < RowCount()), or behind the
+    // very end (row == RowCount()) even when the last row is empty or the
+    // text has no final line break, as one edit.
+    void InsertRows(std::int32_t row, std::span<const std::string> rows);
     // Line breaks plus one.
     std::int32_t RowCount() const;
     // The whole text, as StoreText writes it.
     std::string Text() const;
 
     const CodePage& codePage() const { return codePage_; }
+
+    // Edits between these are one step for the user; they nest.
+    void beginEdit() { storage_.beginEdit(); }
+    void endEdit() { storage_.endEdit(); }
 
 private:
     bool equalsText(std::string_view text) const;

@@ -2,33 +2,35 @@
 
 #include <QString>
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace evantor {
 
-// The commands whose state the document decides.
-enum class Command { SaveRep, AddToRep, AChoosePage, AMessageView };
-enum class CommandState { Enabled, Disabled };
 enum class Answer { Yes, No };
 
-// What the repository document asks of the window that shows it.
+// What the repository document tells the window that shows it: what
+// happened, and the questions only the user can answer. The window decides
+// for itself what that means for its controls and commands.
 class RepositoryHost {
 public:
     virtual ~RepositoryHost() = default;
 
-    // The page chooser's list, in file order, as bytes of the text's code
-    // page. The chooser's own text must stay as it is.
-    virtual void pageListChanged(const std::vector<std::string>& pages) = 0;
-    virtual void showPageChooser() = 0;
-    virtual void setCommandState(Command command, CommandState state) = 0;
-    virtual void blankModifiedIndicator() = 0;
-    virtual void showMessageView() = 0;
-    virtual void showInformation(const QString& text) = 0;
+    // A file's text was loaded; these are its pages in file order, as bytes
+    // of the text's code page.
+    virtual void opened(const std::vector<std::string>& pages) = 0;
+    // A load failed: the text belongs to no file, so nothing may be saved
+    // over one or added to it.
+    virtual void openFailed() = 0;
+    // The text was written to its file and is no longer modified.
+    virtual void saved() = 0;
+    // Add was confirmed: its reminders go to the emptied message view.
+    virtual void addingEntries() = 0;
+    // Add is writing the entry of this path, as it was handed in.
+    virtual void handlingPath(const QString& path) = 0;
+
+    virtual void inform(const QString& text) = 0;
     virtual Answer confirm(const QString& text) = 0;
-    // Add is handling the file at this index of the paths it was given.
-    virtual void handlingFile(std::size_t index) = 0;
 };
 
 } // namespace evantor

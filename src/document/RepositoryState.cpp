@@ -1,6 +1,7 @@
 #include "RepositoryState.h"
 
 #include "CodePage.h"
+#include "EditTransaction.h"
 #include "EntryBlock.h"
 #include "LineBuffer.h"
 #include "RepositoryHost.h"
@@ -51,21 +52,14 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
     } catch (...) {
         // The emptied text must never be saved over the file that failed.
         loaded_ = false;
-        host_.setCommandState(Command::SaveRep, CommandState::Disabled);
-        host_.setCommandState(Command::AddToRep, CommandState::Disabled);
+        host_.openFailed();
         throw;
     }
     loaded_ = true;
     stamp_ = FileStamp::of(filePath_);
-    host_.setCommandState(Command::SaveRep, CommandState::Enabled);
-    host_.setCommandState(Command::AddToRep, CommandState::Enabled);
-
     scanPages(text_.FindLine(kPagesHeader));
-    host_.pageListChanged(pageList_);
-    host_.showPageChooser();
     text_.SetModified(false);
-    host_.blankModifiedIndicator();
-    host_.setCommandState(Command::AChoosePage, CommandState::Enabled);
+    host_.opened(pageList_);
 }
 
 void RepositoryState::scanPages(std::int32_t header)
@@ -100,7 +94,7 @@ void RepositoryState::Save()
     text_.StoreText(filePath_);
     stamp_ = FileStamp::of(filePath_);
     text_.SetModified(false);
-    host_.blankModifiedIndicator();
+    host_.saved();
 }
 
 // Where a block really goes. InsertLine names a blank separator row in a
@@ -120,19 +114,9 @@ void RepositoryState::writeBlock(const std::string& path, const std::string& pag
 {
     const EntryBlock block(path, page);
     const std::int32_t first = blockRow();
-    for (int k = 0; k < EntryBlock::kRows; ++k) {
-        const std::int32_t row = first + k;
-        // Behind a text without a final line break InsertAt would stop after
-        // the first empty row; append the rest of the block whole instead.
-        if (row < text_.RowCount())
-            text_.InsertAt(row, block.rows()[std::size_t(k)]);
-        else
-            text_.AppendRow(block.rows()[std::size_t(k)]);
-        if (k == EntryBlock::kNameRow)
-            messages_.AppendLine(block.nameReminder(first));
-        if (k == EntryBlock::kAncestorRow)
-            messages_.AppendLine(block.ancestorReminder(first));
-    }
+    text_.InsertRows(first, block.rows());
+    messages_.AppendLine(block.nameReminder(first));
+    messages_.AppendLine(block.ancestorReminder(first));
     insertLine_ = first + EntryBlock::kRows;
 }
 
@@ -141,7 +125,7 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     if (!loaded_)
         return;
     if (pageText.isEmpty()) {
-        host_.showInformation(QStringLiteral("Please choose a repository page before importing!"));
+        host_.inform(QStringLiteral("Please choose a repository page before importing!"));
         return;
     }
     if (paths.empty())
@@ -149,7 +133,7 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     const CodePage& codePage = text_.codePage();
     const std::optional<std::string> page = codePage.encode(pageText);
     if (!page) {
-        host_.showInformation(QStringLiteral("The page name \"%1\" holds a character that the "
+        host_.inform(QStringLiteral("The page name \"%1\" holds a character that the "
                                              "repository file cannot hold. Please choose another "
                                              "page.")
                                   .arg(pageText));
@@ -158,19 +142,20 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     if (host_.confirm(QStringLiteral("Add this/theese file(s) to your delphi repository"))
         != Answer::Yes)
         return;
+    // Every block of one Add is one step, undone together.
+    const EditTransaction edit(text_);
     messages_.ClearText();
-    host_.showMessageView();
-    host_.setCommandState(Command::AMessageView, CommandState::Enabled);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        host_.handlingFile(i);
-        const std::optional<std::string> path = codePage.encode(paths[i]);
-        if (!path) {
-            host_.showInformation(QStringLiteral("%1 is skipped: its path holds a character that "
-                                                 "the repository file cannot hold.")
-                                      .arg(paths[i]));
+    host_.addingEntries();
+    for (const QString& path : paths) {
+        host_.handlingPath(path);
+        const std::optional<std::string> bytes = codePage.encode(path);
+        if (!bytes) {
+            host_.inform(QStringLiteral("%1 is skipped: its path holds a character that "
+                                        "the repository file cannot hold.")
+                             .arg(path));
             continue;
         }
-        writeBlock(*path, *page);
+        writeBlock(*bytes, *page);
     }
 }
 

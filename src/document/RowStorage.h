@@ -31,6 +31,11 @@ public:
     // Replaces the whole text. text has CR LF line breaks only.
     virtual void replaceText(std::string&& text) = 0;
 
+    // Brackets edits that are one step for the user: an editor undoes them
+    // together. Brackets nest; only the outermost pair counts.
+    virtual void beginEdit() {}
+    virtual void endEdit() {}
+
     virtual bool modified() const = 0;
     virtual void setModified(bool modified) = 0;
 

@@ -13,17 +13,17 @@ namespace evantor {
 
 const std::array<TEVantor::CommandSpec, 7>& TEVantor::commandTable()
 {
-    using S = CommandState;
+    using U = UsableWhen;
     static const std::array<CommandSpec, 7> table{{
-        {&TEVantor::OpenRep, "OpenRep", "Open Registry", 1, Qt::CTRL | Qt::Key_O, S::Enabled, &TEVantor::OpenRepExecute},
-        {&TEVantor::SaveRep, "SaveRep", "Save registry", 2, Qt::CTRL | Qt::Key_S, S::Disabled, &TEVantor::SaveRepExecute},
-        {&TEVantor::Exit, "Exit", "Exit", 0, Qt::CTRL | Qt::Key_F4, S::Enabled, &TEVantor::ExitExecute},
-        {&TEVantor::AddToRep, "AddToRep", "&Add", 3, Qt::CTRL | Qt::Key_A, S::Disabled, &TEVantor::AddToRepExecute},
-        {&TEVantor::AChoosePage, "AChoosePage", "Choose page", -1, QKeyCombination(), S::Disabled,
+        {&TEVantor::OpenRep, "OpenRep", "Open Registry", 1, Qt::CTRL | Qt::Key_O, U::Always, &TEVantor::OpenRepExecute},
+        {&TEVantor::SaveRep, "SaveRep", "Save registry", 2, Qt::CTRL | Qt::Key_S, U::FileLoaded, &TEVantor::SaveRepExecute},
+        {&TEVantor::Exit, "Exit", "Exit", 0, Qt::CTRL | Qt::Key_F4, U::Always, &TEVantor::ExitExecute},
+        {&TEVantor::AddToRep, "AddToRep", "&Add", 3, Qt::CTRL | Qt::Key_A, U::FileLoaded, &TEVantor::AddToRepExecute},
+        {&TEVantor::AChoosePage, "AChoosePage", "Choose page", -1, QKeyCombination(), U::PagesShown,
          &TEVantor::AChoosePageExecute},
-        {&TEVantor::AMessageView, "AMessageView", "Message view", -1, QKeyCombination(), S::Disabled,
+        {&TEVantor::AMessageView, "AMessageView", "Message view", -1, QKeyCombination(), U::RemindersShown,
          &TEVantor::AMessageViewExecute},
-        {&TEVantor::AFloatWindows, "AFloatWindows", "&Floating windows", 5, QKeyCombination(), S::Enabled,
+        {&TEVantor::AFloatWindows, "AFloatWindows", "&Floating windows", 5, QKeyCombination(), U::Always,
          &TEVantor::AFloatWindowsExecute},
     }};
     return table;
@@ -40,7 +40,6 @@ void TEVantor::createCommands()
             action->setShortcut(QKeySequence(entry.shortcut));
         // Also while a floating pane's window has the focus.
         action->setShortcutContext(Qt::ApplicationShortcut);
-        action->setEnabled(entry.start == CommandState::Enabled);
         const auto handler = entry.handler;
         connect(action, &QAction::triggered, this, [this, action, handler] {
             // Qt flips a check mark before the handler runs; the handlers
@@ -54,6 +53,22 @@ void TEVantor::createCommands()
     }
     AChoosePage->setCheckable(true);
     AMessageView->setCheckable(true);
+    setDocumentState(documentState_);
+}
+
+void TEVantor::setDocumentState(const DocumentState& state)
+{
+    documentState_ = state;
+    for (const CommandSpec& entry : commandTable()) {
+        bool usable = true;
+        switch (entry.usable) {
+        case UsableWhen::Always: break;
+        case UsableWhen::FileLoaded: usable = state.fileLoaded; break;
+        case UsableWhen::PagesShown: usable = state.pagesShown; break;
+        case UsableWhen::RemindersShown: usable = state.remindersShown; break;
+        }
+        (this->*entry.member)->setEnabled(usable);
+    }
 }
 
 void TEVantor::buildFileMenu()

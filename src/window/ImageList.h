@@ -15,7 +15,6 @@ public:
 
     // The picture at index; an empty icon for "none" (-1).
     QIcon icon(int index) const;
-    int count() const { return int(icons_.size()); }
 
 private:
     QList<QIcon> icons_;

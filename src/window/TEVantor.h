@@ -1,9 +1,10 @@
 #pragma once
 
-#include "RepositoryHost.h"
 #include "RepositoryState.h"
+#include "WindowRepositoryHost.h"
 #include "boxes/Dialogs.h"
 #include "boxes/ErrorBox.h"
+#include "docking/DockSite.h"
 #include "ImageList.h"
 
 #include <QKeySequence>
@@ -24,7 +25,6 @@ namespace evantor {
 
 class ControlBar;
 class DirectoryListBox;
-class DockablePane;
 class DriveComboBox;
 class DropDownButton;
 class FileListBox;
@@ -33,7 +33,7 @@ class StatusPanels;
 
 // The main window: owns every control and command, the repository state and
 // the image list, and answers what the document asks of the window.
-class TEVantor : public QWidget, private RepositoryHost {
+class TEVantor : public QWidget {
     Q_OBJECT
 
 public:
@@ -83,6 +83,24 @@ public:
     RepositoryState& repository() { return *repository_; }
     // Opens path as Open does once the dialog is confirmed with that name.
     void openFile(const QString& path);
+    // Where the page chooser and the message view are, docked or floating.
+    DockSite& dockSite() { return dockSite_; }
+
+    static constexpr int kCaretPanel = 0;
+    static constexpr int kModifiedPanel = 1;
+
+    // What the window knows of its document from what the document reported.
+    // Which commands are usable follows from it alone.
+    struct DocumentState {
+        bool fileLoaded = false;     // the text is a loaded file's
+        bool pagesShown = false;     // a file was opened once
+        bool remindersShown = false; // an Add was confirmed once
+    };
+    const DocumentState& documentState() const { return documentState_; }
+    void setDocumentState(const DocumentState& state);
+
+    // The command table's state column: when a command is usable.
+    enum class UsableWhen { Always, FileLoaded, PagesShown, RemindersShown };
 
     // One row of the command table.
     struct CommandSpec {
@@ -91,18 +109,18 @@ public:
         const char* caption;
         int image; // -1: none
         QKeyCombination shortcut;
-        CommandState start;
+        UsableWhen usable;
         void (TEVantor::*handler)();
     };
     static const std::array<CommandSpec, 7>& commandTable();
 
 private:
-    void buildLayout();
-    void buildFileBrowser();
+    void buildLayout(); // from the layout table
+    void connectFileBrowser();
     void createCommands();
     void buildFileMenu();
     void connectControls();
-    void makePanesDockable();
+    void titlePanes();
 
     void FormCreate();
     void OpenRepExecute();
@@ -117,22 +135,12 @@ private:
     void Memo1KeyDown(QKeyEvent* event);
     void showCaretPosition();
 
-    // RepositoryHost
-    void pageListChanged(const std::vector<std::string>& pages) override;
-    void showPageChooser() override;
-    void setCommandState(Command command, CommandState state) override;
-    void blankModifiedIndicator() override;
-    void showMessageView() override;
-    void showInformation(const QString& text) override;
-    Answer confirm(const QString& text) override;
-    void handlingFile(std::size_t index) override;
-
     Dialogs& dialogs_;
     ErrorBox errorBox_;
+    DocumentState documentState_;
+    WindowRepositoryHost repositoryHost_;
     std::unique_ptr<RepositoryState> repository_; // over the editors' texts, once they exist
-    std::vector<int> addedRows_; // file list rows of the files Add was given
-    DockablePane* pagesPane_ = nullptr;
-    DockablePane* messagesPane_ = nullptr;
+    DockSite dockSite_;
 };
 
 } // namespace evantor

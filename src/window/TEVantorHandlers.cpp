@@ -2,8 +2,6 @@
 
 #include "TEVantor.h"
 
-#include "docking/ControlBar.h"
-#include "docking/DockablePane.h"
 #include "filebrowser/FileListBox.h"
 #include "editor/MemoEdit.h"
 #include "panels/StatusPanels.h"
@@ -13,11 +11,6 @@
 #include <QKeyEvent>
 
 namespace evantor {
-
-namespace {
-constexpr int kCaretPanel = 0;
-constexpr int kModifiedPanel = 1;
-} // namespace
 
 void TEVantor::FormCreate()
 {
@@ -46,12 +39,9 @@ void TEVantor::ExitExecute()
 void TEVantor::AddToRepExecute()
 {
     std::vector<QString> paths;
-    addedRows_.clear();
     for (int row = 0; row < FBox1->count(); ++row) {
-        if (FBox1->isSelected(row)) {
+        if (FBox1->isSelected(row))
             paths.push_back(FBox1->fullPath(row));
-            addedRows_.push_back(row);
-        }
     }
     repository().Add(RepPages->currentText(), paths);
 }
@@ -60,7 +50,7 @@ void TEVantor::AChoosePageExecute()
 {
     if (AChoosePage->isChecked())
         return;
-    pagesPane_->dockInto(ControlBar1, QPoint(206, 2)); // its home, top 2 and left 206
+    dockSite_.dockHome(RepPages);
     AChoosePage->setChecked(true);
     RepPages->show();
 }
@@ -69,7 +59,7 @@ void TEVantor::AMessageViewExecute()
 {
     if (AMessageView->isChecked())
         return;
-    messagesPane_->dockInto(ControlBar2, QPoint(11, 2)); // as a band at its own size
+    dockSite_.dockHome(Messageview); // as a band at its own size
     AMessageView->setChecked(true);
     Messageview->show();
 }

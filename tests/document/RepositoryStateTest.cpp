@@ -56,12 +56,10 @@ TEST_F(RepositoryStateTest, OpenReadsPagesAndFixesTheInsertLine)
     EXPECT_EQ(buffer.LineCount(), 48);
     EXPECT_EQ(host.pages, (Pages{"Forms", "Tools", "Samples", "Data Sets", "Reports"}));
     EXPECT_EQ(state.InsertLine(), 41);
-    EXPECT_EQ(host.chooserShown, 1);
-    EXPECT_EQ(host.indicatorBlanked, 1);
     EXPECT_FALSE(buffer.IsModified());
-    for (Command c : {Command::SaveRep, Command::AddToRep, Command::AChoosePage})
-        EXPECT_TRUE(host.enabled(c));
-    EXPECT_FALSE(host.enabled(Command::AMessageView));
+    EXPECT_TRUE(host.pagesShown && host.fileUsable);
+    EXPECT_FALSE(host.remindersShown);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"opened"}));
 }
 
 TEST_F(RepositoryStateTest, PageSectionShapes)
@@ -98,7 +96,7 @@ TEST_F(RepositoryStateTest, CancelledDialogChangesNothing)
     EXPECT_EQ(state.FilePath(), file);
     EXPECT_EQ(state.InsertLine(), 41);
     EXPECT_EQ(buffer.LineAt(0), "typed");
-    EXPECT_EQ(host.pageListChanges, 1);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"opened"}));
 }
 
 TEST_F(RepositoryStateTest, SaveWritesTheTextBackAndClearsTheFlag)
@@ -108,7 +106,7 @@ TEST_F(RepositoryStateTest, SaveWritesTheTextBackAndClearsTheFlag)
     state.Save();
     EXPECT_EQ(TempDir::read(file), "x\r\n[Repository Pages]\r\nForms=\r\n");
     EXPECT_FALSE(buffer.IsModified());
-    EXPECT_EQ(host.indicatorBlanked, 2);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"opened", "saved"}));
     EXPECT_TRUE(host.confirmations.isEmpty()); // an unchanged file needs no question
 }
 
@@ -119,9 +117,8 @@ TEST_F(RepositoryStateTest, FailedOpenWithholdsSaveAndAdd)
     EXPECT_THROW(state.Open(bad), RepositoryError);
     EXPECT_EQ(state.FilePath(), bad);
     EXPECT_EQ(buffer.Text(), "");
-    EXPECT_FALSE(host.enabled(Command::SaveRep));
-    EXPECT_FALSE(host.enabled(Command::AddToRep));
-    EXPECT_TRUE(host.enabled(Command::AChoosePage));
+    EXPECT_FALSE(host.fileUsable);
+    EXPECT_TRUE(host.pagesShown);
     EXPECT_EQ(state.InsertLine(), 41);
     state.Save();
     state.Add(QStringLiteral("Forms"), {QStringLiteral("/w/a.pas")});
@@ -130,7 +127,7 @@ TEST_F(RepositoryStateTest, FailedOpenWithholdsSaveAndAdd)
     EXPECT_TRUE(host.confirmations.isEmpty());
 
     state.Open(good);
-    EXPECT_TRUE(host.enabled(Command::SaveRep));
+    EXPECT_TRUE(host.fileUsable);
     EXPECT_TRUE(state.IsLoaded());
 }
 
@@ -158,7 +155,8 @@ TEST_F(RepositoryStateTest, AddWritesABlockPerFileInFrontOfTheBlankBeforeThePage
     state.Add(QStringLiteral("Forms"), {QStringLiteral("C:\\Work\\About.pas"), QStringLiteral("C:\\Splash.pas"),
                                        QStringLiteral("C:\\Work\\Main.pas")});
     EXPECT_EQ(state.InsertLine(), 71);
-    EXPECT_EQ(host.handled, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(host.handled, (QStringList{QStringLiteral("C:\\Work\\About.pas"), QStringLiteral("C:\\Splash.pas"),
+                                         QStringLiteral("C:\\Work\\Main.pas")}));
     const auto r = rows();
     EXPECT_EQ(std::vector<std::string>(r.begin() + 40, r.begin() + 52),
               (std::vector<std::string>{"Key40=", "", "[C:\\Work\\About.pas]", "Type=FormTemplate", "Name=",
@@ -173,8 +171,7 @@ TEST_F(RepositoryStateTest, AddWritesABlockPerFileInFrontOfTheBlankBeforeThePage
                                   "to write the path to the ancestor form on line :50");
     EXPECT_EQ(messages.LineAt(2), "Remember to write a name describing C:\\Splash.pas on line :54");
     EXPECT_TRUE(buffer.IsModified());
-    EXPECT_TRUE(host.enabled(Command::AMessageView));
-    EXPECT_EQ(host.messageViewShown, 1);
+    EXPECT_TRUE(host.remindersShown);
     EXPECT_EQ(host.confirmations, QStringList{QStringLiteral("Add this/theese file(s) to your delphi repository")});
 
     // A second Add stacks behind the first and replaces the reminders.
@@ -202,7 +199,7 @@ TEST_F(RepositoryStateTest, AddStopsWithoutChangesWhenItCannotGoOn)
     EXPECT_EQ(messages.Text(), "earlier\r\n");
     EXPECT_EQ(host.information.size(), 2);
     EXPECT_EQ(host.confirmations.size(), 1);
-    EXPECT_EQ(host.messageViewShown, 0);
+    EXPECT_FALSE(host.remindersShown);
     EXPECT_EQ(state.InsertLine(), 41);
 }
 

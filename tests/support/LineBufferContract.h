@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <vector>
 #include <string>
 
 namespace evantor::testing {
@@ -80,6 +81,31 @@ TYPED_TEST_P(LineBufferContract, InsertAndAppendFollowTheRowRules)
             this->buffer_.InsertAt(c.row, c.line);
         EXPECT_EQ(this->buffer_.Text(), c.expected);
         EXPECT_EQ(this->buffer_.LineCount(), c.expectedCount);
+    }
+}
+
+TYPED_TEST_P(LineBufferContract, InsertRowsGoesInFrontOfARowOrBehindTheVeryEnd)
+{
+    const std::vector<std::string> block{"X", "", "Y"};
+    const struct {
+        const char* start;
+        int row;
+        const char* expected;
+    } cases[] = {
+        {"A\r\nB", 1, "A\r\nX\r\n\r\nY\r\nB"},
+        {"A\r\nB", 2, "A\r\nB\r\nX\r\n\r\nY"},       // no final break: the empty row does not stop it
+        {"A\r\n", 1, "A\r\nX\r\n\r\nY\r\n"},         // in front of the empty last row
+        {"A\r\n", 2, "A\r\n\r\nX\r\n\r\nY"},         // behind it
+        {"", 0, "X\r\n\r\nY\r\n"},
+        {"A", 3, "A"},
+        {"A", -1, "A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "start " << ::testing::PrintToString(std::string(c.start)) << " row " << c.row);
+        this->setText(c.start);
+        this->buffer_.InsertRows(c.row, block);
+        EXPECT_EQ(this->buffer_.Text(), c.expected);
+        EXPECT_EQ(this->buffer_.IsModified(), std::string(c.start) != c.expected);
     }
 }
 
@@ -244,9 +270,17 @@ TYPED_TEST_P(LineBufferContract, AgreesWithThePlainModelOnRandomOperations)
         this->buffer_.LoadText(file);
         model.text = normalizeBreaks(bytes);
         for (int step = 0; step < 60; ++step) {
-            const unsigned op = random() % 10;
+            const unsigned op = random() % 11;
             const std::string s = randomBytes(4, false);
-            if (op < 5) {
+            if (op == 10) {
+                const int rows = int(model.rows().size());
+                const int row = int(random() % unsigned(rows + 3)) - 1;
+                std::vector<std::string> block(random() % 4);
+                for (std::string& r : block)
+                    r = randomBytes(3, false);
+                this->buffer_.InsertRows(row, block);
+                model.insertRows(row, block);
+            } else if (op < 5) {
                 const int rows = int(model.rows().size());
                 const int row = int(random() % unsigned(rows + 5)) - 2;
                 this->buffer_.InsertAt(row, s);
@@ -269,7 +303,8 @@ TYPED_TEST_P(LineBufferContract, AgreesWithThePlainModelOnRandomOperations)
     }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(LineBufferContract, InsertAndAppendFollowTheRowRules, CountsAndRowsAtTheEdges,
+REGISTER_TYPED_TEST_SUITE_P(LineBufferContract, InsertAndAppendFollowTheRowRules,
+                            InsertRowsGoesInFrontOfARowOrBehindTheVeryEnd, CountsAndRowsAtTheEdges,
                             LoadMakesEveryBreakCrLf, FindLineIgnoresCaseButNotBlanks,
                             ModifiedFlagFollowsChangesAndLoads, StoreKeepsWhetherTheFileEndsWithABreak,
                             FailedLoadKeepsTheText, TextBeyondCapacityIsRefused,

@@ -6,37 +6,45 @@
 #include <QStringList>
 
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace evantor::testing {
 
-// Stands in for the window: records what the document tells it and answers
-// confirmations from a script (Yes when the script is empty).
+// Stands in for the window: keeps what a window would show after what the
+// document told it, logs the events in order, and answers confirmations from
+// a script (Yes when the script is empty).
 class RecordingHost : public RepositoryHost {
 public:
-    std::vector<std::string> pages;
-    int pageListChanges = 0;
-    int chooserShown = 0;
-    int indicatorBlanked = 0;
-    int messageViewShown = 0;
-    std::map<Command, CommandState> commands;
+    std::vector<std::string> pages;  // the page chooser's list
+    bool pagesShown = false;         // a file was opened once: the chooser is there
+    bool fileUsable = false;         // the text is a loaded file's: Save and Add may run
+    bool remindersShown = false;     // an Add was confirmed: the message view is there
+    std::vector<std::string> log;    // "opened", "openFailed", "saved", "addingEntries"
+    QStringList handled;             // the paths Add handled, in order
     QStringList information;
     QStringList confirmations;
     std::deque<Answer> answers;
-    std::vector<std::size_t> handled;
 
-    void pageListChanged(const std::vector<std::string>& list) override
+    void opened(const std::vector<std::string>& list) override
     {
         pages = list;
-        ++pageListChanges;
+        pagesShown = fileUsable = true;
+        log.push_back("opened");
     }
-    void showPageChooser() override { ++chooserShown; }
-    void setCommandState(Command command, CommandState state) override { commands[command] = state; }
-    void blankModifiedIndicator() override { ++indicatorBlanked; }
-    void showMessageView() override { ++messageViewShown; }
-    void showInformation(const QString& text) override { information << text; }
+    void openFailed() override
+    {
+        fileUsable = false;
+        log.push_back("openFailed");
+    }
+    void saved() override { log.push_back("saved"); }
+    void addingEntries() override
+    {
+        remindersShown = true;
+        log.push_back("addingEntries");
+    }
+    void handlingPath(const QString& path) override { handled << path; }
+    void inform(const QString& text) override { information << text; }
     Answer confirm(const QString& text) override
     {
         confirmations << text;
@@ -45,13 +53,6 @@ public:
         const Answer a = answers.front();
         answers.pop_front();
         return a;
-    }
-    void handlingFile(std::size_t index) override { handled.push_back(index); }
-
-    bool enabled(Command command) const
-    {
-        const auto it = commands.find(command);
-        return it != commands.end() && it->second == CommandState::Enabled;
     }
 };
 

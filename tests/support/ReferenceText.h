@@ -83,6 +83,18 @@ public:
 
     void appendLine(const std::string& s) { insertAt(lineCount(), s); }
 
+    // Rows in front of row i, or each behind a CR LF at the very end.
+    void insertRows(std::int32_t i, const std::vector<std::string>& block)
+    {
+        const auto count = std::int32_t(rows().size());
+        if (i < 0 || i > count)
+            return;
+        std::string joined;
+        for (const std::string& s : block)
+            joined += i < count ? s + "\r\n" : "\r\n" + s;
+        text.insert(i < count ? rowStart(i) : text.size(), joined);
+    }
+
     static unsigned char fold(unsigned char c)
     {
         if (c >= 'A' && c <= 'Z')

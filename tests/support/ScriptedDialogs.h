@@ -14,7 +14,7 @@ namespace evantor::testing {
 class ScriptedDialogs final : public Dialogs {
 public:
     std::deque<std::optional<QString>> openAnswers;
-    std::deque<Answer> confirmAnswers;
+    std::deque<BoxAnswer> confirmAnswers;
     QStringList informationTexts;
     QStringList confirmations;
     QStringList errors;
@@ -22,12 +22,12 @@ public:
     std::vector<OpenFileRequest> openRequests;
 
     void information(QWidget*, const QString& text) override { informationTexts.append(text); }
-    Answer confirm(QWidget*, const QString& text) override
+    BoxAnswer confirm(QWidget*, const QString& text) override
     {
         confirmations.append(text);
         if (confirmAnswers.empty())
-            return Answer::Yes;
-        const Answer answer = confirmAnswers.front();
+            return BoxAnswer::Yes;
+        const BoxAnswer answer = confirmAnswers.front();
         confirmAnswers.pop_front();
         return answer;
     }

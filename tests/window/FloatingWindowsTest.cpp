@@ -4,7 +4,7 @@
 #include "WindowFixture.h"
 
 #include "docking/ControlBar.h"
-#include "docking/DockablePane.h"
+#include "docking/DockSite.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -38,33 +38,33 @@ protected:
             sub->actions().at(choose)->trigger();
     }
 
-    DockablePane* pane(QWidget* w) const { return DockablePane::of(w); }
+    DockSite& site() const { return window->dockSite(); }
 };
 
 TEST_F(FloatingWindows, AClosedChooserComesBackHomeThroughTheSubmenu)
 {
     openWithKeys(repository());
-    pane(window->RepPages)->floatAt(window->mapToGlobal(QPoint(300, 300)));
-    ASSERT_TRUE(pane(window->RepPages)->isFloating());
-    pane(window->RepPages)->floatingWindow()->close();
+    site().floatAt(window->RepPages, window->mapToGlobal(QPoint(300, 300)));
+    ASSERT_TRUE(site().isFloating(window->RepPages));
+    site().floatingWindow(window->RepPages)->close();
     EXPECT_FALSE(window->RepPages->isVisible());
 
     bool checked = true;
     throughSubmenu([&] { checked = window->MChosepage1->isChecked(); }, 0);
     EXPECT_FALSE(checked);
     EXPECT_TRUE(window->RepPages->isVisible());
-    EXPECT_FALSE(pane(window->RepPages)->isFloating());
+    EXPECT_FALSE(site().isFloating(window->RepPages));
     EXPECT_EQ(window->RepPages->mapTo(window->ControlBar1, QPoint(0, 0)), QPoint(206, 2));
 }
 
 TEST_F(FloatingWindows, AVisibleChooserStaysWhereItIsEvenFloating)
 {
     openWithKeys(repository());
-    pane(window->RepPages)->floatAt(window->mapToGlobal(QPoint(300, 300)));
+    site().floatAt(window->RepPages, window->mapToGlobal(QPoint(300, 300)));
     bool checked = false;
     throughSubmenu([&] { checked = window->MChosepage1->isChecked(); }, 0);
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(pane(window->RepPages)->isFloating());
+    EXPECT_TRUE(site().isFloating(window->RepPages));
     EXPECT_TRUE(window->RepPages->isVisible());
 }
 
@@ -91,12 +91,12 @@ TEST_F(FloatingWindows, MessageViewEntryIsGreyedUntilTheFirstAddThenChecked)
 TEST_F(FloatingWindows, ASecondOpenShowsTheClosedChooserInItsFloatingWindow)
 {
     openWithKeys(repository());
-    pane(window->RepPages)->floatAt(window->mapToGlobal(QPoint(300, 300)));
-    pane(window->RepPages)->floatingWindow()->close();
+    site().floatAt(window->RepPages, window->mapToGlobal(QPoint(300, 300)));
+    site().floatingWindow(window->RepPages)->close();
     openWithKeys(repository(), QStringLiteral("second.dro"));
     EXPECT_TRUE(window->RepPages->isVisible());
-    ASSERT_TRUE(pane(window->RepPages)->isFloating());
-    EXPECT_TRUE(pane(window->RepPages)->floatingWindow()->isVisible());
+    ASSERT_TRUE(site().isFloating(window->RepPages));
+    EXPECT_TRUE(site().floatingWindow(window->RepPages)->isVisible());
 }
 
 TEST_F(FloatingWindows, AFloatingMessageViewsTitleEmptiesAtTheNextAdd)
@@ -106,8 +106,8 @@ TEST_F(FloatingWindows, AFloatingMessageViewsTitleEmptiesAtTheNextAdd)
     showWorkFolder();
     clickFile(0);
     QTest::keyClick(window->Memo1, Qt::Key_A, Qt::ControlModifier);
-    pane(window->Messageview)->floatAt(window->mapToGlobal(QPoint(100, 400)));
-    QWidget* floating = pane(window->Messageview)->floatingWindow();
+    site().floatAt(window->Messageview, window->mapToGlobal(QPoint(100, 400)));
+    QWidget* floating = site().floatingWindow(window->Messageview);
     ASSERT_NE(floating, nullptr);
     EXPECT_TRUE(floating->windowTitle().startsWith(QStringLiteral("Remember to write a name"))) << floating->windowTitle().toStdString();
     // Shortcuts work from the floating window too.

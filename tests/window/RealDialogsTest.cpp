@@ -47,13 +47,13 @@ TEST(RealDialogs, ConfirmationHasYesAsDefaultAndNoOnEscape)
         EXPECT_EQ(box->icon(), QMessageBox::Question);
         QTest::keyClick(box, Qt::Key_Escape);
     });
-    EXPECT_EQ(dialogs.confirm(nullptr, QStringLiteral("Add?")), Answer::No);
+    EXPECT_EQ(dialogs.confirm(nullptr, QStringLiteral("Add?")), BoxAnswer::No);
     EXPECT_EQ(caption, QStringLiteral("Confirm"));
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("&No"), QStringLiteral("&Yes")}));
 
     whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
-    EXPECT_EQ(dialogs.confirm(nullptr, QStringLiteral("Add?")), Answer::Yes);
+    EXPECT_EQ(dialogs.confirm(nullptr, QStringLiteral("Add?")), BoxAnswer::Yes);
 }
 
 TEST(RealDialogs, InformationAndErrorBoxesHaveOneOkButton)

@@ -58,13 +58,37 @@ TEST_F(TypicalUse, OpenChooseAddFillInAndSave)
     EXPECT_FALSE(window->Memo1->lines().IsModified());
 }
 
+TEST_F(TypicalUse, OneUndoTakesTheWholeAddBackAndRedoPutsItBack)
+{
+    openWithKeys(repository());
+    QTest::keyClicks(window->RepPages->lineEdit(), QStringLiteral("Forms"));
+    showWorkFolder();
+    clickFile(0);
+    clickFile(2, Qt::ControlModifier);
+    window->Memo1->setFocus();
+    const std::string opened = window->Memo1->lines().Text();
+    QTest::keyClick(window->Memo1, Qt::Key_A, Qt::ControlModifier);
+    const std::string added = window->Memo1->lines().Text();
+    ASSERT_NE(added, opened);
+    const std::string reminders = window->Messageview->lines().Text();
+
+    QTest::keyClick(window->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->Memo1->lines().Text(), opened);
+    EXPECT_EQ(window->Messageview->lines().Text(), reminders); // the reminders stay
+    QTest::keyClick(window->Memo1, Qt::Key_Z, Qt::ControlModifier); // nothing older to undo
+    EXPECT_EQ(window->Memo1->lines().Text(), opened);
+
+    QTest::keyClick(window->Memo1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window->Memo1->lines().Text(), added);
+}
+
 TEST_F(TypicalUse, AnsweringNoChangesNothing)
 {
     openWithKeys(repository());
     QTest::keyClicks(window->RepPages->lineEdit(), QStringLiteral("Forms"));
     showWorkFolder();
     clickFile(1);
-    dialogs.confirmAnswers.push_back(Answer::No);
+    dialogs.confirmAnswers.push_back(BoxAnswer::No);
     const std::string before = window->Memo1->lines().Text();
     QTest::keyClick(window->Memo1, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(window->Memo1->lines().Text(), before);

@@ -16,7 +16,7 @@ void QtDialogs::information(QWidget* parent, const QString& text)
     box.exec();
 }
 
-Answer QtDialogs::confirm(QWidget* parent, const QString& text)
+BoxAnswer QtDialogs::confirm(QWidget* parent, const QString& text)
 {
     CentredMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, parent);
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
@@ -24,7 +24,7 @@ Answer QtDialogs::confirm(QWidget* parent, const QString& text)
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.exec();
-    return box.clickedButton() == yes ? Answer::Yes : Answer::No;
+    return box.clickedButton() == yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
 void QtDialogs::error(QWidget* parent, const QString& caption, const QString& text)

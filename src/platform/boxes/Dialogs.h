@@ -1,7 +1,5 @@
 #pragma once
 
-#include "RepositoryHost.h"
-
 #include <QString>
 
 #include <optional>
@@ -9,6 +7,9 @@
 class QWidget;
 
 namespace evantor {
+
+// What the user answered in a confirmation box.
+enum class BoxAnswer { Yes, No };
 
 // What the open dialog is set up with.
 struct OpenFileRequest {
@@ -25,7 +26,7 @@ public:
     virtual ~Dialogs() = default;
 
     virtual void information(QWidget* parent, const QString& text) = 0;
-    virtual Answer confirm(QWidget* parent, const QString& text) = 0;
+    virtual BoxAnswer confirm(QWidget* parent, const QString& text) = 0;
     virtual void error(QWidget* parent, const QString& caption, const QString& text) = 0;
     // The confirmed file name, as typed; nothing when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) = 0;
@@ -35,7 +36,7 @@ public:
 class QtDialogs final : public Dialogs {
 public:
     void information(QWidget* parent, const QString& text) override;
-    Answer confirm(QWidget* parent, const QString& text) override;
+    BoxAnswer confirm(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& caption, const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) override;
 };

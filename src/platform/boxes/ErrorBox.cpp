@@ -29,6 +29,22 @@ void ErrorBox::guard(const std::function<void()>& f) const noexcept
     }
 }
 
+void ErrorBox::guardOrQuiet(const ErrorBox* box, const std::function<void()>& f) noexcept
+{
+    if (box)
+        box->guard(f);
+    else
+        quietly(f);
+}
+
+void ErrorBox::quietly(const std::function<void()>& f) noexcept
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
 void ErrorBox::show(const QString& message) const noexcept
 {
     try {

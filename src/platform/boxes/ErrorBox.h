@@ -21,6 +21,13 @@ public:
     void guard(const std::function<void()>& f) const noexcept;
     void show(const QString& message) const noexcept;
 
+    // For a control that reports to whichever box it was given: guards f
+    // with box, or runs it quietly without one.
+    static void guardOrQuiet(const ErrorBox* box, const std::function<void()>& f) noexcept;
+    // Runs f, dropping any failure: for work whose failure nobody is there to
+    // hear and that leaves nothing half done.
+    static void quietly(const std::function<void()>& f) noexcept;
+
     // The message as shown: with a full stop behind a last character that
     // sorts after ".".
     static QString withFullStop(const QString& message);

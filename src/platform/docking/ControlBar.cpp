@@ -1,7 +1,6 @@
 #include "docking/ControlBar.h"
 
-#include "docking/ControlBarBand.h"
-#include "docking/DockablePane.h"
+#include "docking/BandGrip.h"
 
 #include <QChildEvent>
 #include <QLayout>
@@ -13,12 +12,6 @@
 namespace evantor {
 
 namespace {
-
-QList<ControlBar*>& registry()
-{
-    static QList<ControlBar*> bars;
-    return bars;
-}
 
 // A widget hidden by its owner, as opposed to one merely not shown yet or
 // hidden on its way to a new parent.
@@ -38,30 +31,9 @@ int lastRowOf(const QWidget* widget)
 ControlBar::ControlBar(QWidget* parent, Growth growth) : QFrame(parent), growth_(growth)
 {
     setFocusPolicy(Qt::NoFocus);
-    registry().append(this);
 }
 
-ControlBar::~ControlBar()
-{
-    registry().removeOne(this);
-}
-
-const QList<ControlBar*>& ControlBar::bars()
-{
-    return registry();
-}
-
-ControlBar* ControlBar::barAt(QPoint globalPos, const QWidget* window)
-{
-    const QWidget* top = window ? window->window() : nullptr;
-    for (ControlBar* bar : registry()) {
-        if (!bar->isVisible() || (top && bar->window() != top))
-            continue;
-        if (bar->rect().contains(bar->mapFromGlobal(globalPos)))
-            return bar;
-    }
-    return nullptr;
-}
+ControlBar::~ControlBar() = default;
 
 int ControlBar::snapToRow(int y, int maxRow)
 {
@@ -71,33 +43,14 @@ int ControlBar::snapToRow(int y, int maxRow)
 
 void ControlBar::addBand(QWidget* widget, QPoint pos)
 {
-    if (DockablePane* pane = DockablePane::of(widget)) {
-        pane->dockInto(this, pos);
-        return;
-    }
-    addBand(widget, pos, Dockability::Fixed);
-}
-
-void ControlBar::addBand(QWidget* widget, QPoint pos, Dockability dockability)
-{
-    if (DockablePane* pane = DockablePane::of(widget); pane && !inserting_) {
-        pane->dockInto(this, pos);
-        return;
-    }
-    insertBand(widget, pos, dockability);
-}
-
-void ControlBar::insertBand(QWidget* widget, QPoint pos, Dockability dockability)
-{
-    inserting_ = true;
     if (widget->parentWidget() != this)
         widget->setParent(this);
-    auto it = std::find_if(bands_.begin(), bands_.end(), [&](const Band& b) { return b.widget == widget; });
-    if (it == bands_.end()) {
-        bands_.append({widget, new ControlBarBand(this, widget), dockability});
+    if (!find(widget)) {
+        auto* grip = new BandGrip(this, widget);
+        connect(grip, &BandGrip::tearOffRequested, this,
+                [this, widget](QPoint globalPos) { Q_EMIT tearOffRequested(widget, globalPos); });
+        bands_.append({widget, grip});
         widget->installEventFilter(this);
-    } else {
-        it->dockability = dockability;
     }
     widget->move(std::max(pos.x(), kGripWidth), snapToRow(pos.y(), INT_MAX));
     const Band& band = *find(widget);
@@ -105,7 +58,6 @@ void ControlBar::insertBand(QWidget* widget, QPoint pos, Dockability dockability
     // A fresh child of a hidden bar appears with it; one put into a shown bar
     // waits for its own show(), and its grip with it.
     band.grip->setVisible(!widget->isHidden() || (!explicitlyHidden(widget) && !isVisible()));
-    inserting_ = false;
     fitToBands();
 }
 
@@ -114,24 +66,10 @@ bool ControlBar::hasBand(const QWidget* widget) const
     return find(widget) != nullptr;
 }
 
-ControlBarBand* ControlBar::gripOf(const QWidget* widget) const
+BandGrip* ControlBar::gripOf(const QWidget* widget) const
 {
     const Band* band = find(widget);
     return band ? band->grip : nullptr;
-}
-
-Dockability ControlBar::dockabilityOf(const QWidget* widget) const
-{
-    const Band* band = find(widget);
-    return band ? band->dockability : Dockability::Fixed;
-}
-
-void ControlBar::setDockability(const QWidget* widget, Dockability dockability)
-{
-    for (Band& band : bands_) {
-        if (band.widget == widget)
-            band.dockability = dockability;
-    }
 }
 
 const ControlBar::Band* ControlBar::find(const QWidget* widget) const
@@ -148,16 +86,6 @@ void ControlBar::moveBand(QWidget* widget, QPoint pos)
     if (!find(widget))
         return;
     widget->move(constrained(widget, pos));
-}
-
-void ControlBar::tearOff(QWidget* widget, QPoint globalPos)
-{
-    if (dockabilityOf(widget) != Dockability::Dockable)
-        return;
-    DockablePane* pane = DockablePane::of(widget);
-    if (!pane)
-        pane = new DockablePane(widget, window());
-    pane->floatAt(globalPos);
 }
 
 QPoint ControlBar::constrained(const QWidget* widget, QPoint pos) const
@@ -204,7 +132,7 @@ void ControlBar::placeGrip(const Band& band)
 
 bool ControlBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (inserting_ || !watched->isWidgetType())
+    if (!watched->isWidgetType())
         return false;
     const Band* band = find(static_cast<QWidget*>(watched));
     if (!band)
@@ -239,7 +167,7 @@ void ControlBar::removeBand(const QObject* widget)
     if (it == bands_.end())
         return;
     // The grip may be the widget whose mouse handler tore the band off.
-    ControlBarBand* grip = it->grip;
+    BandGrip* grip = it->grip;
     bands_.erase(it);
     grip->hide();
     grip->deleteLater();

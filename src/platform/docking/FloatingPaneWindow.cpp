@@ -7,7 +7,7 @@
 namespace evantor {
 
 FloatingPaneWindow::FloatingPaneWindow(QWidget* pane, QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool), pane_(pane)
+    : QWidget(mainWindow, Qt::Tool)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -12,8 +12,6 @@ class FloatingPaneWindow : public QWidget {
 public:
     FloatingPaneWindow(QWidget* pane, QWidget* mainWindow);
 
-    QWidget* pane() const { return pane_; }
-
 Q_SIGNALS:
     void moved();
     void closed();
@@ -26,8 +24,6 @@ protected:
 
 private:
     void keepEmptyTitleBlank();
-
-    QWidget* pane_;
 };
 
 } // namespace evantor

@@ -51,6 +51,20 @@ void EditorRowStorage::appendRow(std::string_view bytes)
     cursor.insertText(codePage_.toUnicode(bytes));
 }
 
+void EditorRowStorage::beginEdit()
+{
+    if (editDepth_++ == 0) {
+        editBlock_ = QTextCursor(&document_);
+        editBlock_.beginEditBlock();
+    }
+}
+
+void EditorRowStorage::endEdit()
+{
+    if (--editDepth_ == 0)
+        editBlock_.endEditBlock();
+}
+
 void EditorRowStorage::replaceText(std::string&& text)
 {
     // Rows join with '\n', the document's own block break; a CR LF would

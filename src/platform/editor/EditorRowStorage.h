@@ -3,6 +3,7 @@
 #include "RowStorage.h"
 
 #include <QObject>
+#include <QTextCursor>
 
 class QTextDocument;
 
@@ -26,6 +27,9 @@ public:
     void insertRow(std::int32_t i, std::string_view bytes) override;
     void appendRow(std::string_view bytes) override;
     void replaceText(std::string&& text) override;
+    // The document's own edit block: one undo step.
+    void beginEdit() override;
+    void endEdit() override;
     // Refuses a character the code page cannot hold, naming its row and
     // column, before anything is written.
     void forEachPiece(const std::function<void(std::string_view)>& sink) const override;
@@ -45,6 +49,8 @@ private:
     const CodePage& codePage_;
     std::int64_t capacity_;
     bool modified_ = false;
+    QTextCursor editBlock_;
+    int editDepth_ = 0;
 };
 
 } // namespace evantor

@@ -1,7 +1,8 @@
 #include "filebrowser/DirectoryListBox.h"
 
 #include "filebrowser/FileListBox.h"
-#include "filebrowser/VolumeList.h"
+#include "boxes/ErrorBox.h"
+#include "filebrowser/DriveList.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,29 +27,11 @@ constexpr int kRowHeight = 16;
 constexpr int kIconSize = 16;
 constexpr int kIndent = 10;
 
-// Where the way down starts: the drive or the network share on Windows, "/"
-// elsewhere. folder is in clean form.
-QString rootOf(const QString& folder)
-{
-#ifdef _WIN32
-    if (folder.size() >= 2 && folder[1] == u':')
-        return folder.left(2) + u'/';
-    if (folder.startsWith(u"//")) {
-        const qsizetype server = folder.indexOf(u'/', 2);
-        const qsizetype share = server < 0 ? -1 : folder.indexOf(u'/', server + 1);
-        return share < 0 ? folder : folder.left(share);
-    }
-#else
-    Q_UNUSED(folder);
-#endif
-    return QStringLiteral("/");
-}
-
 // The root, every folder below it on the way, and folder itself, in clean
 // form.
 QStringList pathsDownTo(const QString& folder)
 {
-    const QString root = rootOf(folder);
+    const QString root = drives::rootOf(folder);
     QStringList paths{root};
     QString path = root;
     for (const QString& name : folder.mid(root.size()).split(u'/', Qt::SkipEmptyParts)) {
@@ -62,7 +45,7 @@ QStringList pathsDownTo(const QString& folder)
 
 QStringList subfoldersOf(const QString& folder)
 {
-    return volumes::visibleNames(folder, [](const QFileInfo& entry) { return entry.isDir(); });
+    return drives::visibleNames(folder, [](const QFileInfo& entry) { return entry.isDir(); });
 }
 
 // A QListWidget has no indentation of its own; a pixmap with room on its left
@@ -85,12 +68,9 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Opening is ours alone: some styles would open on a single click.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    changeDirectory(QDir::currentPath());
-}
-
-FileListBox* DirectoryListBox::fileList() const
-{
-    return fileList_;
+    // An unreadable current folder leaves the list empty; there is nobody to
+    // tell yet, and the window opens its own folder again.
+    ErrorBox::quietly([this] { setDirectory(QDir::currentPath()); });
 }
 
 void DirectoryListBox::setFileList(FileListBox* list)
@@ -102,25 +82,15 @@ void DirectoryListBox::setFileList(FileListBox* list)
 
 void DirectoryListBox::setDirectory(const QString& path)
 {
-    const QString message = changeDirectory(path);
-    if (!message.isEmpty())
-        Q_EMIT failure(message);
-}
-
-QString DirectoryListBox::changeDirectory(const QString& path)
-{
-    const QString folder = volumes::cleanAbsolute(path);
+    const QString folder = drives::cleanAbsolute(path);
     if (folder == directory_)
-        return {};
-    const QString reason = volumes::folderReadError(folder);
-    if (!reason.isEmpty())
-        return QStringLiteral("Cannot open folder %1: %2").arg(QDir::toNativeSeparators(folder), reason);
+        return;
+    drives::requireReadable(folder);
     rebuild(folder, subfoldersOf(folder));
     directory_ = folder;
+    Q_EMIT directoryChanged(folder);
     if (fileList_)
         fileList_->setDirectory(folder);
-    Q_EMIT directoryChanged(folder);
-    return {};
 }
 
 void DirectoryListBox::rebuild(const QString& folder, const QStringList& subfolders)
@@ -164,7 +134,7 @@ void DirectoryListBox::rebuild(const QString& folder, const QStringList& subfold
 void DirectoryListBox::openEntry(const QListWidgetItem* entry)
 {
     if (entry)
-        setDirectory(entry->data(PathRole).toString());
+        ErrorBox::guardOrQuiet(errorBox_, [&] { setDirectory(entry->data(PathRole).toString()); });
 }
 
 void DirectoryListBox::keyPressEvent(QKeyEvent* event)

@@ -6,6 +6,7 @@
 
 namespace evantor {
 
+class ErrorBox;
 class FileListBox;
 
 // The way from the drive's root down to the current folder, one entry a
@@ -26,21 +27,19 @@ public:
     // The current folder in clean form (forward slashes).
     QString directory() const { return directory_; }
 
-    // Opens path; on failure emits failure() and keeps what both lists
-    // showed. The folder already shown is not read again.
+    // Opens path; throws RepositoryError naming the folder and the system's
+    // reason, keeping what both lists showed. The folder already shown is not
+    // read again.
     void setDirectory(const QString& path);
-
-    // setDirectory() for a caller that reports the failure itself: returns
-    // the message instead of emitting it, or an empty string on success.
-    QString changeDirectory(const QString& path);
 
     // The list that follows the current folder; it is moved there at once.
     // Null unlinks.
     void setFileList(FileListBox* list);
-    FileListBox* fileList() const;
+
+    // Where a folder the user opens and cannot be read is reported.
+    void setErrorBox(const ErrorBox* box) { errorBox_ = box; }
 
 Q_SIGNALS:
-    void failure(const QString& message);
     void directoryChanged(const QString& path);
 
 protected:
@@ -53,6 +52,7 @@ private:
 
     QString directory_;
     QPointer<FileListBox> fileList_;
+    const ErrorBox* errorBox_ = nullptr;
 };
 
 } // namespace evantor

@@ -1,5 +1,6 @@
 #include "filebrowser/DriveComboBox.h"
 
+#include "boxes/ErrorBox.h"
 #include "filebrowser/DirectoryListBox.h"
 
 #include <QDir>
@@ -7,24 +8,24 @@
 
 namespace evantor {
 
-DriveComboBox::DriveComboBox(QWidget* parent) : DriveComboBox(volumes::mounted(), parent) {}
+DriveComboBox::DriveComboBox(QWidget* parent) : DriveComboBox(drives::mounted(), parent) {}
 
-DriveComboBox::DriveComboBox(const QList<Volume>& volumes, QWidget* parent) : QComboBox(parent)
+DriveComboBox::DriveComboBox(const QList<Drive>& drives, QWidget* parent) : QComboBox(parent)
 {
-    setVolumes(volumes);
+    setDrives(drives);
     // activated, not currentIndexChanged: only the user's choice enters a
     // drive, and choosing the failed one again must reach choose() too.
     connect(this, &QComboBox::activated, this, &DriveComboBox::choose);
 }
 
-void DriveComboBox::setVolumes(const QList<Volume>& volumes)
+void DriveComboBox::setDrives(const QList<Drive>& drives)
 {
-    volumes_ = volumes;
+    drives_ = drives;
     const QSignalBlocker quiet(this);
     clear();
-    for (const Volume& volume : volumes_)
-        addItem(volumes::displayText(volume));
-    chosen_ = volumes::indexHolding(volumes_, QDir::currentPath());
+    for (const Drive& drive : drives_)
+        addItem(drives::displayText(drive));
+    chosen_ = drives::indexHolding(drives_, QDir::currentPath());
     setCurrentIndex(chosen_);
 }
 
@@ -33,21 +34,14 @@ void DriveComboBox::setDirList(DirectoryListBox* list)
     dirList_ = list;
 }
 
-DirectoryListBox* DriveComboBox::dirList() const
-{
-    return dirList_;
-}
-
 void DriveComboBox::choose(int index)
 {
-    if (index == chosen_ || index < 0 || index >= volumes_.size())
+    if (index == chosen_ || index < 0 || index >= drives_.size())
         return;
     chosen_ = index;
     if (!dirList_)
         return;
-    const QString message = dirList_->changeDirectory(volumes::currentFolder(volumes_[index]));
-    if (!message.isEmpty())
-        Q_EMIT failure(message);
+    ErrorBox::guardOrQuiet(errorBox_, [&] { dirList_->setDirectory(drives::currentFolder(drives_[index])); });
 }
 
 } // namespace evantor

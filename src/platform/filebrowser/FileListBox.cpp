@@ -1,6 +1,7 @@
 #include "filebrowser/FileListBox.h"
 
-#include "filebrowser/VolumeList.h"
+#include "boxes/ErrorBox.h"
+#include "filebrowser/DriveList.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,7 +31,7 @@ QStringList unitsIn(const QString& folder)
 {
     // isFile() follows a link and is false for folders, fifos, sockets,
     // devices and links to nowhere.
-    return volumes::visibleNames(folder, [](const QFileInfo& entry) {
+    return drives::visibleNames(folder, [](const QFileInfo& entry) {
         return entry.isFile() && isUnitName(entry.fileName());
     });
 }
@@ -40,19 +41,16 @@ QStringList unitsIn(const QString& folder)
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setDirectory(QDir::currentPath());
+    // The folder list moves it to its own folder at once.
+    ErrorBox::quietly([this] { setDirectory(QDir::currentPath()); });
 }
 
 void FileListBox::setDirectory(const QString& path)
 {
-    const QString folder = volumes::cleanAbsolute(path);
+    const QString folder = drives::cleanAbsolute(path);
     if (folder == directory_)
         return;
-    const QString reason = volumes::folderReadError(folder);
-    if (!reason.isEmpty()) {
-        Q_EMIT failure(QStringLiteral("Cannot open folder %1: %2").arg(QDir::toNativeSeparators(folder), reason));
-        return;
-    }
+    drives::requireReadable(folder);
     const QStringList names = unitsIn(folder);
     directory_ = folder;
     clear();

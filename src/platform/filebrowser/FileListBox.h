@@ -24,7 +24,7 @@ public:
     QString directory() const { return directory_; }
 
     // Reads path unless it is the folder already shown. If it cannot be read,
-    // emits failure() and keeps what it showed.
+    // throws RepositoryError and keeps what it showed.
     void setDirectory(const QString& path);
 
     int rowCount() const { return count(); }
@@ -42,9 +42,6 @@ public:
     // folder + name, with a separator between unless folder already ends with
     // one, as a root does; the folder in the system's form.
     static QString pathInFolder(const QString& folder, const QString& name);
-
-Q_SIGNALS:
-    void failure(const QString& message);
 
 private:
     QString directory_;

@@ -17,7 +17,6 @@ public:
 
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);
-    int panelCount() const { return int(panels_.size()); }
     QLabel* panel(int index) const { return panels_[index]; }
 
 private:

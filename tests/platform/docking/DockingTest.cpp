@@ -1,6 +1,6 @@
+#include "docking/BandGrip.h"
 #include "docking/ControlBar.h"
-#include "docking/ControlBarBand.h"
-#include "docking/DockablePane.h"
+#include "docking/DockSite.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,16 +24,16 @@ namespace evantor::testing {
 namespace {
 
 // A window as the editor has it: a grown-to-fit bar on top with a fixed tool
-// band and the page chooser, and a bottom bar holding the message view.
+// band and the page chooser, and a bottom bar holding the message view, the
+// two panes at home in their site.
 struct DockHost {
     QWidget window;
+    DockSite site{&window};
     ControlBar* top = nullptr;
     ControlBar* bottom = nullptr;
     QWidget* tools = nullptr;
     QComboBox* combo = nullptr;
     QPlainTextEdit* memo = nullptr;
-    DockablePane* comboPane = nullptr;
-    DockablePane* memoPane = nullptr;
 
     DockHost()
     {
@@ -42,6 +42,8 @@ struct DockHost {
         top->setGeometry(0, 0, 800, 30);
         bottom = new ControlBar(&window, Growth::FollowParent);
         bottom->setGeometry(0, 400, 800, 110);
+        site.addBar(top);
+        site.addBar(bottom);
 
         tools = new QWidget;
         tools->resize(182, 22);
@@ -50,22 +52,20 @@ struct DockHost {
         combo = new QComboBox;
         combo->setEditable(true);
         combo->resize(145, 21);
-        comboPane = new DockablePane(combo, &window);
-        comboPane->setTitle(QStringLiteral("Pages"));
-        top->addBand(combo, QPoint(206, 2), Dockability::Dockable);
+        site.addPane(combo, top, QPoint(206, 2));
+        site.setTitleSource(combo, [] { return QStringLiteral("Pages"); });
 
         memo = new QPlainTextEdit;
+        memo->setPlainText(QStringLiteral("Messages"));
         memo->resize(414, 100);
-        memoPane = new DockablePane(memo, &window);
-        memoPane->setTitle(QStringLiteral("Messages"));
-        bottom->addBand(memo, QPoint(11, 2), Dockability::Dockable);
+        site.addPane(memo, bottom, QPoint(11, 2));
+        site.setTitleSource(memo, [this] { return memo->toPlainText(); });
 
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
     ControlBar* barOf(QWidget* w) const { return w == memo ? bottom : top; }
-    DockablePane* paneOf(QWidget* w) const { return w == memo ? memoPane : comboPane; }
 };
 
 // QTest::mouseMove carries no modifiers, and Ctrl matters to a band's drag.
@@ -92,26 +92,42 @@ TEST(DockBand, GripSitsLeftOfItsControlAndBandsStartInRows)
 {
     DockHost host;
     for (QWidget* w : {host.tools, static_cast<QWidget*>(host.combo)}) {
-        ControlBarBand* grip = host.top->gripOf(w);
+        BandGrip* grip = host.top->gripOf(w);
         ASSERT_NE(grip, nullptr);
         EXPECT_EQ(grip->geometry(), QRect(w->x() - ControlBar::kGripWidth, w->y(), ControlBar::kGripWidth, w->height()));
         EXPECT_TRUE(grip->isVisible());
     }
     EXPECT_EQ(host.combo->pos(), QPoint(206, 2));
-    EXPECT_EQ(host.top->dockabilityOf(host.tools), Dockability::Fixed);
+    EXPECT_EQ(host.memo->pos(), QPoint(11, 2));
+    EXPECT_FALSE(host.site.hasPane(host.tools));
+    EXPECT_TRUE(host.site.hasPane(host.combo));
     EXPECT_EQ(host.top->height(), 30);
 }
 
-TEST(DockBand, BecomesDockableWhenItsPaneIsMadeDockableAfterwards)
+// The bar only reports the gesture; the band leaves once its site holds it
+// as a pane, even one that was a band before.
+TEST(DockBand, TearsOffOnlyOnceItsSiteHoldsItAsAPane)
 {
     DockHost host;
     auto* late = new QComboBox;
+    late->resize(100, 21);
     host.top->addBand(late, QPoint(400, 2));
-    ASSERT_EQ(host.top->dockabilityOf(late), Dockability::Fixed);
-    new DockablePane(late, &host.window);
-    EXPECT_EQ(host.top->dockabilityOf(late), Dockability::Dockable);
-    QTest::mouseDClick(host.top->gripOf(late), Qt::LeftButton, Qt::NoModifier, QPoint(4, 5));
-    EXPECT_TRUE(DockablePane::of(late)->isFloating());
+    late->show();
+    QSignalSpy asked(host.top, &ControlBar::tearOffRequested);
+    BandGrip* grip = host.top->gripOf(late);
+    QTest::mouseDClick(grip, Qt::LeftButton, Qt::NoModifier, QPoint(4, 5));
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.at(0).at(0).value<QWidget*>(), late);
+    EXPECT_EQ(asked.at(0).at(1).toPoint(), grip->mapToGlobal(QPoint(4, 5)));
+    EXPECT_TRUE(host.top->hasBand(late));
+    EXPECT_FALSE(host.site.isFloating(late));
+
+    host.site.addPane(late, host.top, late->pos());
+    EXPECT_EQ(late->pos(), QPoint(400, 2));
+    EXPECT_EQ(host.top->gripOf(late), grip);
+    QTest::mouseDClick(grip, Qt::LeftButton, Qt::NoModifier, QPoint(4, 5));
+    EXPECT_TRUE(host.site.isFloating(late));
+    EXPECT_FALSE(host.top->hasBand(late));
 }
 
 struct GripDrag {
@@ -127,14 +143,14 @@ TEST_P(DockBandDrag, MovesWithinTheBarSnappingTopsToRows)
 {
     const GripDrag& drag = GetParam();
     DockHost host;
-    ControlBarBand* grip = host.top->gripOf(host.combo);
+    BandGrip* grip = host.top->gripOf(host.combo);
     const QPoint start = grip->mapToGlobal(QPoint(4, 5));
     QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(start));
     moveHeld(grip, start + QPoint(1, 0));
     moveHeld(grip, start + drag.delta);
     QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(start + drag.delta));
 
-    EXPECT_FALSE(host.comboPane->isFloating());
+    EXPECT_FALSE(host.site.isFloating(host.combo));
     EXPECT_EQ(host.combo->parentWidget(), host.top);
     EXPECT_EQ(host.combo->pos(), drag.expectedPos);
     EXPECT_EQ(host.top->height(), drag.expectedBarHeight);
@@ -151,13 +167,13 @@ INSTANTIATE_TEST_SUITE_P(Docking, DockBandDrag,
 TEST(DockBand, DragOutByLessThanItsHeightKeepsItDocked)
 {
     DockHost host;
-    ControlBarBand* grip = host.bottom->gripOf(host.memo);
+    BandGrip* grip = host.bottom->gripOf(host.memo);
     QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, QPoint(4, 50));
     // The bar ends 58 px below the press; 60 more is still within 100.
     const QPoint end = grip->mapToGlobal(QPoint(4, 50 + 58 + 60));
     moveHeld(grip, end);
     QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(end));
-    EXPECT_FALSE(host.memoPane->isFloating());
+    EXPECT_FALSE(host.site.isFloating(host.memo));
     EXPECT_EQ(host.memo->parentWidget(), host.bottom);
     EXPECT_EQ(host.memo->y(), 2);
 }
@@ -172,7 +188,7 @@ struct TearOff {
 
 // Performs the gesture on w's grip and returns the global mouse position
 // where the tear-off should happen.
-QPoint perform(Gesture gesture, ControlBarBand* grip, int paneHeight)
+QPoint perform(Gesture gesture, BandGrip* grip, int paneHeight)
 {
     const QPoint start(4, 5);
     QPoint end = grip->mapToGlobal(start);
@@ -203,20 +219,21 @@ TEST_P(DockTearOff, FloatsThePaneInItsOwnWindowAtTheMouse)
     DockHost host;
     QWidget* pane = c.memo ? static_cast<QWidget*>(host.memo) : host.combo;
     ControlBar* bar = host.barOf(pane);
-    DockablePane* dockable = host.paneOf(pane);
-    QSignalSpy floated(dockable, &DockablePane::floated);
+    QSignalSpy floated(&host.site, &DockSite::floated);
     const QSize size = pane->size();
     const QPoint mouse = perform(c.gesture, bar->gripOf(pane), pane->height());
 
-    ASSERT_TRUE(dockable->isFloating());
-    QWidget* window = dockable->floatingWindow();
+    ASSERT_TRUE(host.site.isFloating(pane));
+    QWidget* window = host.site.floatingWindow(pane);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(floated.count(), 1);
+    ASSERT_EQ(floated.count(), 1);
+    EXPECT_EQ(floated.at(0).at(0).value<QWidget*>(), pane);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isWindow());
     EXPECT_EQ(window->parentWidget(), &host.window);
     EXPECT_TRUE(window->windowFlags() & Qt::Tool);
-    EXPECT_EQ(window->windowTitle(), dockable->title());
+    EXPECT_EQ(window->windowTitle(), host.site.title(pane));
+    EXPECT_FALSE(window->windowTitle().isEmpty());
     EXPECT_EQ(pane->window(), window);
     EXPECT_TRUE(pane->isVisible());
     EXPECT_EQ(pane->geometry(), window->rect());
@@ -225,7 +242,7 @@ TEST_P(DockTearOff, FloatsThePaneInItsOwnWindowAtTheMouse)
     EXPECT_FALSE(bar->hasBand(pane));
     // A window torn off over the bar stays afloat until it leaves and comes back.
     QTest::qWait(0);
-    EXPECT_TRUE(dockable->isFloating());
+    EXPECT_TRUE(host.site.isFloating(pane));
 }
 
 INSTANTIATE_TEST_SUITE_P(Docking, DockTearOff,
@@ -244,7 +261,7 @@ TEST_P(DockFixedBand, NeverTearsOff)
     perform(GetParam(), host.top->gripOf(host.tools), host.tools->height());
     EXPECT_EQ(host.tools->parentWidget(), host.top);
     EXPECT_TRUE(host.top->hasBand(host.tools));
-    EXPECT_EQ(DockablePane::of(host.tools), nullptr);
+    EXPECT_FALSE(host.site.hasPane(host.tools));
     EXPECT_EQ(host.tools->y() % ControlBar::kRowHeight, ControlBar::kRowTop);
 }
 
@@ -266,9 +283,9 @@ TEST_P(DockComboDrag, StartsAtFivePixelsAndDropsWhereReleased)
     const QPoint grab = host.combo->mapFromGlobal(edit->mapToGlobal(press));
     QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, press);
     QTest::mouseMove(edit, press + QPoint(4, 0));
-    EXPECT_FALSE(host.comboPane->isDragging());
+    EXPECT_FALSE(host.site.isDragging(host.combo));
     QTest::mouseMove(edit, press + QPoint(5, 0));
-    EXPECT_TRUE(host.comboPane->isDragging());
+    EXPECT_TRUE(host.site.isDragging(host.combo));
 
     const QPoint target = GetParam().overBottomBar ? host.bottom->mapToGlobal(QPoint(500, grab.y()))
                                                    : host.window.mapToGlobal(QPoint(300, 200));
@@ -277,7 +294,7 @@ TEST_P(DockComboDrag, StartsAtFivePixelsAndDropsWhereReleased)
     EXPECT_EQ(host.combo->parentWidget(), host.top);
     QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, local);
 
-    EXPECT_FALSE(host.comboPane->isDragging());
+    EXPECT_FALSE(host.site.isDragging(host.combo));
     EXPECT_FALSE(host.top->hasBand(host.combo));
     EXPECT_TRUE(host.combo->isVisible());
     if (GetParam().overBottomBar) {
@@ -285,8 +302,8 @@ TEST_P(DockComboDrag, StartsAtFivePixelsAndDropsWhereReleased)
         EXPECT_TRUE(host.bottom->hasBand(host.combo));
         EXPECT_EQ(host.combo->pos(), QPoint(500 - grab.x(), ControlBar::kRowTop));
     } else {
-        ASSERT_TRUE(host.comboPane->isFloating());
-        EXPECT_EQ(host.comboPane->floatingWindow()->geometry().topLeft(), target - grab);
+        ASSERT_TRUE(host.site.isFloating(host.combo));
+        EXPECT_EQ(host.site.floatingWindow(host.combo)->geometry().topLeft(), target - grab);
     }
 }
 
@@ -301,7 +318,7 @@ TEST(DockComboDrag, FourPixelsIsAnOrdinaryPress)
     QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, QPoint(10, 8));
     QTest::mouseMove(edit, QPoint(12, 10));
     QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, QPoint(12, 10));
-    EXPECT_FALSE(host.comboPane->isDragging());
+    EXPECT_FALSE(host.site.isDragging(host.combo));
     EXPECT_EQ(host.combo->parentWidget(), host.top);
     EXPECT_EQ(host.combo->pos(), QPoint(206, 2));
 }
@@ -317,7 +334,7 @@ TEST(DockComboDrag, ArrowOpensTheListInstead)
                                                            QStyle::SC_ComboBoxArrow, host.combo);
     QTest::mousePress(host.combo, Qt::LeftButton, Qt::NoModifier, arrow.center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return host.combo->view()->isVisible(); }));
-    EXPECT_FALSE(host.comboPane->isDragging());
+    EXPECT_FALSE(host.site.isDragging(host.combo));
     host.combo->hidePopup();
     EXPECT_EQ(host.combo->parentWidget(), host.top);
 }
@@ -335,19 +352,18 @@ TEST_P(DockFloatingWindow, MovedOntoABarDocksThereAtItsSize)
     const WindowDock& c = GetParam();
     DockHost host;
     QWidget* pane = c.memo ? static_cast<QWidget*>(host.memo) : host.combo;
-    DockablePane* dockable = host.paneOf(pane);
     ControlBar* target = c.ontoTop ? host.top : host.bottom;
-    QSignalSpy docked(dockable, &DockablePane::docked);
+    QSignalSpy docked(&host.site, &DockSite::docked);
 
-    dockable->floatAt(host.window.mapToGlobal(QPoint(300, 150)));
-    QPointer<QWidget> window = dockable->floatingWindow();
+    host.site.floatAt(pane, host.window.mapToGlobal(QPoint(300, 150)));
+    QPointer<QWidget> window = host.site.floatingWindow(pane);
     ASSERT_TRUE(window);
     window->resize(300, c.memo ? 150 : 24);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pane->width() == 300; }));
     const QSize floatingSize = pane->size();
     window->move(target->mapToGlobal(QPoint(400, 4)));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dockable->isFloating(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !host.site.isFloating(pane); }));
     expectDiscarded(window);
     EXPECT_EQ(pane->parentWidget(), target);
     EXPECT_TRUE(isInside(pane, target));
@@ -355,7 +371,8 @@ TEST_P(DockFloatingWindow, MovedOntoABarDocksThereAtItsSize)
     EXPECT_EQ(pane->size(), floatingSize);
     EXPECT_EQ(pane->pos(), QPoint(400, ControlBar::kRowTop));
     ASSERT_EQ(docked.count(), 1);
-    EXPECT_EQ(docked.at(0).at(0).value<ControlBar*>(), target);
+    EXPECT_EQ(docked.at(0).at(0).value<QWidget*>(), pane);
+    EXPECT_EQ(docked.at(0).at(1).value<ControlBar*>(), target);
     if (target == host.top) {
         const int rows = (floatingSize.height() + ControlBar::kRowHeight - 1) / ControlBar::kRowHeight;
         EXPECT_EQ(host.top->height(), 2 * ControlBar::kRowTop + ControlBar::kRowHeight * rows);
@@ -372,11 +389,11 @@ INSTANTIATE_TEST_SUITE_P(Docking, DockFloatingWindow,
 TEST(DockFloatingWindow, MovedElsewhereStaysAfloat)
 {
     DockHost host;
-    host.memoPane->floatAt(host.window.mapToGlobal(QPoint(300, 150)));
-    QWidget* window = host.memoPane->floatingWindow();
+    host.site.floatAt(host.memo, host.window.mapToGlobal(QPoint(300, 150)));
+    QWidget* window = host.site.floatingWindow(host.memo);
     window->move(host.window.mapToGlobal(QPoint(320, 180)));
     QTest::qWait(0);
-    EXPECT_TRUE(host.memoPane->isFloating());
+    EXPECT_TRUE(host.site.isFloating(host.memo));
     EXPECT_EQ(host.memo->window(), window);
 }
 
@@ -390,10 +407,10 @@ class DockInto : public ::testing::TestWithParam<DockAt> {};
 TEST_P(DockInto, PutsThePaneItselfAtTheRowSnappedPoint)
 {
     DockHost host;
-    host.comboPane->floatAt(host.window.mapToGlobal(QPoint(300, 150)));
-    QPointer<QWidget> window = host.comboPane->floatingWindow();
-    host.comboPane->dockInto(host.top, GetParam().requested);
-    EXPECT_FALSE(host.comboPane->isFloating());
+    host.site.floatAt(host.combo, host.window.mapToGlobal(QPoint(300, 150)));
+    QPointer<QWidget> window = host.site.floatingWindow(host.combo);
+    host.site.dock(host.combo, host.top, GetParam().requested);
+    EXPECT_FALSE(host.site.isFloating(host.combo));
     expectDiscarded(window);
     EXPECT_EQ(host.combo->mapTo(host.top, QPoint(0, 0)), GetParam().expected);
     EXPECT_EQ(host.top->gripOf(host.combo)->pos(), GetParam().expected - QPoint(ControlBar::kGripWidth, 0));
@@ -406,18 +423,18 @@ INSTANTIATE_TEST_SUITE_P(Docking, DockInto,
 TEST(DockVisibility, ClosingTheWindowHidesThePaneAndShowingItBringsTheWindowBack)
 {
     DockHost host;
-    host.comboPane->floatAt(host.window.mapToGlobal(QPoint(300, 150)));
-    QWidget* window = host.comboPane->floatingWindow();
+    host.site.floatAt(host.combo, host.window.mapToGlobal(QPoint(300, 150)));
+    QWidget* window = host.site.floatingWindow(host.combo);
 
     window->close();
     EXPECT_FALSE(host.combo->isVisible());
     EXPECT_TRUE(host.combo->isHidden());
-    EXPECT_TRUE(host.comboPane->isFloating());
+    EXPECT_TRUE(host.site.isFloating(host.combo));
 
     host.combo->show();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(host.combo->isVisible());
-    EXPECT_EQ(host.comboPane->floatingWindow(), window);
+    EXPECT_EQ(host.site.floatingWindow(host.combo), window);
 
     host.combo->setVisible(false);
     EXPECT_FALSE(window->isVisible());
@@ -435,10 +452,10 @@ class DockVisibilityKept : public ::testing::TestWithParam<KeptVisibility> {};
 TEST_P(DockVisibilityKept, DockingBackKeepsIt)
 {
     DockHost host;
-    host.comboPane->floatAt(host.window.mapToGlobal(QPoint(300, 150)));
+    host.site.floatAt(host.combo, host.window.mapToGlobal(QPoint(300, 150)));
     if (GetParam().closeFirst)
-        host.comboPane->floatingWindow()->close();
-    host.comboPane->dockInto(host.top, QPoint(206, 2));
+        host.site.floatingWindow(host.combo)->close();
+    host.site.dock(host.combo, host.top, QPoint(206, 2));
 
     const bool shown = !GetParam().closeFirst;
     EXPECT_EQ(host.combo->isVisible(), shown);
@@ -446,7 +463,7 @@ TEST_P(DockVisibilityKept, DockingBackKeepsIt)
     host.combo->show();
     EXPECT_TRUE(host.combo->isVisible());
     EXPECT_TRUE(host.top->gripOf(host.combo)->isVisible());
-    EXPECT_FALSE(host.comboPane->isFloating());
+    EXPECT_FALSE(host.site.isFloating(host.combo));
 }
 
 INSTANTIATE_TEST_SUITE_P(Docking, DockVisibilityKept,
@@ -461,10 +478,75 @@ TEST(DockVisibility, HiddenBandLeavesNoGripAndNoRow)
     host.combo->hide();
     EXPECT_FALSE(host.top->gripOf(host.combo)->isVisible());
     EXPECT_EQ(host.top->height(), 30);
-    host.top->addBand(host.combo, QPoint(206, 2));
+    host.site.dock(host.combo, host.top, QPoint(206, 2));
     host.combo->show();
     EXPECT_TRUE(host.top->gripOf(host.combo)->isVisible());
-    EXPECT_EQ(host.top->dockabilityOf(host.combo), Dockability::Dockable);
+    EXPECT_TRUE(host.site.hasPane(host.combo));
+}
+
+struct HomeFrom {
+    const char* name;
+    bool floating;
+};
+
+class DockHome : public ::testing::TestWithParam<HomeFrom> {};
+
+TEST_P(DockHome, PutsThePaneBackWhereItWasAdded)
+{
+    DockHost host;
+    if (GetParam().floating) {
+        host.site.floatAt(host.combo, host.window.mapToGlobal(QPoint(300, 150)));
+    } else {
+        host.site.dock(host.combo, host.bottom, QPoint(500, 2));
+        ASSERT_EQ(host.combo->parentWidget(), host.bottom);
+    }
+    QPointer<QWidget> window = host.site.floatingWindow(host.combo);
+    host.site.dockHome(host.combo);
+    EXPECT_EQ(host.combo->parentWidget(), host.top);
+    EXPECT_EQ(host.combo->pos(), QPoint(206, 2));
+    EXPECT_FALSE(host.site.isFloating(host.combo));
+    EXPECT_FALSE(host.bottom->hasBand(host.combo));
+    EXPECT_TRUE(host.combo->isVisible());
+    if (GetParam().floating)
+        expectDiscarded(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Docking, DockHome,
+                         ::testing::Values(HomeFrom{"FromAnotherBar", false}, HomeFrom{"FromItsWindow", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Only the site's own bars take panes: a bar it was not given is no target.
+TEST(DockSite, DropOverABarOfNoSiteFloats)
+{
+    DockHost host;
+    auto* stranger = new ControlBar(&host.window);
+    stranger->setGeometry(0, 200, 800, 30);
+    stranger->show();
+    QLineEdit* edit = host.combo->lineEdit();
+    const QPoint press(10, 8);
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(edit, press + QPoint(5, 0));
+    const QPoint local = edit->mapFromGlobal(stranger->mapToGlobal(QPoint(400, 10)));
+    QTest::mouseMove(edit, local);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, local);
+    EXPECT_TRUE(host.site.isFloating(host.combo));
+    EXPECT_FALSE(stranger->hasBand(host.combo));
+}
+
+// A floating window takes its title from its source when it is made, and
+// again whenever the source is said to have changed.
+TEST(DockSite, TitleFollowsItsSourceWhenAsked)
+{
+    DockHost host;
+    host.memo->setPlainText(QStringLiteral("First"));
+    host.site.floatAt(host.memo, host.window.mapToGlobal(QPoint(300, 150)));
+    QWidget* window = host.site.floatingWindow(host.memo);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("First"));
+    host.memo->setPlainText(QStringLiteral("Second"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("First"));
+    host.site.updateTitle(host.memo);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Second"));
+    EXPECT_EQ(host.site.title(host.memo), QStringLiteral("Second"));
 }
 
 } // namespace

@@ -1,4 +1,7 @@
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
+
+#include "boxes/ErrorBox.h"
 
 #include "filebrowser/DirectoryListBox.h"
 #include "filebrowser/DriveComboBox.h"
@@ -30,9 +33,9 @@
 #endif
 
 namespace evantor {
-inline void PrintTo(const Volume& volume, std::ostream* os)
+inline void PrintTo(const Drive& drive, std::ostream* os)
 {
-    *os << '{' << volume.root.toStdString() << ", " << volume.label.toStdString() << '}';
+    *os << '{' << drive.root.toStdString() << ", " << drive.label.toStdString() << '}';
 }
 } // namespace evantor
 
@@ -104,7 +107,7 @@ QString missingFolderReason()
 #endif
 }
 
-// The root of the volume that holds path, as the folder list names it.
+// The root of the drive that holds path, as the folder list names it.
 QString rootOf(const QString& path)
 {
 #ifdef _WIN32
@@ -126,6 +129,8 @@ protected:
         layout->addWidget(&files);
         drives.setDirList(&dirs);
         dirs.setFileList(&files);
+        drives.setErrorBox(&errorBox);
+        dirs.setErrorBox(&errorBox);
         window.resize(900, 500);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -135,7 +140,9 @@ protected:
 
     TempDir tmp;
     QWidget window;
-    DriveComboBox drives{QList<Volume>{}};
+    ScriptedDialogs dialogs;
+    ErrorBox errorBox{dialogs, &window, QStringLiteral("evantor")};
+    DriveComboBox drives{QList<Drive>{}};
     DirectoryListBox dirs;
     FileListBox files;
 };
@@ -377,12 +384,11 @@ TEST_F(FileBrowserTest, FolderGoneSinceListingFailsAndBothListsStay)
     ASSERT_TRUE(QDir(gone).removeRecursively());
     const QStringList dirsBefore = texts(dirs);
     const QStringList filesBefore = texts(files);
-    QSignalSpy failures(&dirs, &DirectoryListBox::failure);
     QSignalSpy changed(&dirs, &DirectoryListBox::directoryChanged);
 
     doubleClick(dirs, entryFor(dirs, gone));
-    ASSERT_EQ(failures.count(), 1);
-    const QString message = failures.at(0).at(0).toString();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    const QString message = dialogs.errors.at(0);
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(gone))) << message.toStdString();
     EXPECT_TRUE(message.contains(missingFolderReason())) << message.toStdString();
     EXPECT_EQ(changed.count(), 0);
@@ -397,9 +403,8 @@ TEST_F(FileBrowserTest, DriveThatCannotBeEnteredFailsOnceUntilAnotherIsChosen)
     const QString a = makeDir(tmp.path(QStringLiteral("A")));
     const QString b = tmp.path(QStringLiteral("B"));
     makeFile(a + QStringLiteral("/a.pas"));
-    drives.setVolumes({{a, QStringLiteral("Apple")}, {b, {}}});
+    drives.setDrives({{a, QStringLiteral("Apple")}, {b, {}}});
     ASSERT_EQ(drives.currentIndex(), -1) << "the test folder holds the current folder";
-    QSignalSpy failures(&drives, &DriveComboBox::failure);
 
     QTest::keyClick(&drives, Qt::Key_Down);
     EXPECT_EQ(dirs.directory(), a);
@@ -407,8 +412,8 @@ TEST_F(FileBrowserTest, DriveThatCannotBeEnteredFailsOnceUntilAnotherIsChosen)
     const QStringList dirsOnA = texts(dirs);
 
     QTest::keyClick(&drives, Qt::Key_Down);
-    ASSERT_EQ(failures.count(), 1);
-    const QString message = failures.at(0).at(0).toString();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    const QString message = dialogs.errors.at(0);
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(b))) << message.toStdString();
     EXPECT_TRUE(message.contains(missingFolderReason())) << message.toStdString();
     EXPECT_EQ(drives.currentIndex(), 1);
@@ -421,11 +426,11 @@ TEST_F(FileBrowserTest, DriveThatCannotBeEnteredFailsOnceUntilAnotherIsChosen)
     ASSERT_TRUE(drives.view()->isVisible());
     QTest::keyClick(drives.view(), Qt::Key_Return);
     EXPECT_FALSE(drives.view()->isVisible());
-    EXPECT_EQ(failures.count(), 1);
+    EXPECT_EQ(dialogs.errors.size(), 1);
 
     QTest::keyClick(&drives, Qt::Key_Up);
     QTest::keyClick(&drives, Qt::Key_Down);
-    EXPECT_EQ(failures.count(), 2);
+    EXPECT_EQ(dialogs.errors.size(), 2);
 }
 
 TEST(DriveComboBox, StartsOnTheVolumeHoldingTheCurrentFolder)
@@ -437,7 +442,7 @@ TEST(DriveComboBox, StartsOnTheVolumeHoldingTheCurrentFolder)
     // A leading part of the name, not a whole folder: it does not hold cwd.
     const QString clipped = cwd.chopped(1);
     struct Case {
-        QList<Volume> volumes;
+        QList<Drive> drives;
         int expected;
     };
     const std::vector<Case> cases = {
@@ -447,7 +452,7 @@ TEST(DriveComboBox, StartsOnTheVolumeHoldingTheCurrentFolder)
         {{{clipped, {}}}, -1},
     };
     for (const Case& c : cases) {
-        DriveComboBox drives(c.volumes);
+        DriveComboBox drives(c.drives);
         EXPECT_EQ(drives.currentIndex(), c.expected) << drives.itemText(c.expected).toStdString();
     }
 }
@@ -471,24 +476,24 @@ TEST(DriveComboBox, KeepsRealFileSystemsRootFirstThenByPath)
         {data, "ext4", {}},
         {QStringLiteral("/sys/fs/cgroup"), "cgroup2", {}},
     };
-    const QList<Volume> expected = {{QStringLiteral("/"), {}}, {data, {}}, {usb, QStringLiteral("USB")}};
-    EXPECT_EQ(volumes::realVolumes(mounts), expected);
-    EXPECT_EQ(volumes::displayText(expected[2]), QDir::toNativeSeparators(usb) + QStringLiteral(" [USB]"));
+    const QList<Drive> expected = {{QStringLiteral("/"), {}}, {data, {}}, {usb, QStringLiteral("USB")}};
+    EXPECT_EQ(drives::realDrives(mounts), expected);
+    EXPECT_EQ(drives::displayText(expected[2]), QDir::toNativeSeparators(usb) + QStringLiteral(" [USB]"));
 }
 
 #ifndef _WIN32
 TEST(DriveComboBox, ListsTheRootFirstAndNoKernelFileSystems)
 {
-    DriveComboBox drives;
-    const QList<Volume>& volumes = drives.volumes();
-    ASSERT_FALSE(volumes.isEmpty());
-    ASSERT_EQ(drives.count(), volumes.size());
-    EXPECT_EQ(volumes.first().root, QStringLiteral("/"));
-    EXPECT_TRUE(drives.itemText(0).startsWith(u'/'));
-    EXPECT_EQ(drives.currentIndex(), volumes::indexHolding(volumes, QDir::currentPath()));
-    for (const Volume& volume : volumes)
+    DriveComboBox box;
+    const QList<Drive>& drives = box.drives();
+    ASSERT_FALSE(drives.isEmpty());
+    ASSERT_EQ(box.count(), drives.size());
+    EXPECT_EQ(drives.first().root, QStringLiteral("/"));
+    EXPECT_TRUE(box.itemText(0).startsWith(u'/'));
+    EXPECT_EQ(box.currentIndex(), drives::indexHolding(drives, QDir::currentPath()));
+    for (const Drive& drive : drives)
         for (const QString& kernel : {QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/dev")})
-            EXPECT_FALSE(volume.root == kernel || volume.root.startsWith(kernel + u'/')) << volume.root.toStdString();
+            EXPECT_FALSE(drive.root == kernel || drive.root.startsWith(kernel + u'/')) << drive.root.toStdString();
 }
 #endif
 

@@ -1,4 +1,4 @@
-#include "docking/ControlBarBand.h"
+#include "docking/BandGrip.h"
 
 #include "docking/ControlBar.h"
 
@@ -9,14 +9,14 @@
 
 namespace evantor {
 
-ControlBarBand::ControlBarBand(ControlBar* bar, QWidget* control) : QWidget(bar), bar_(bar), control_(control)
+BandGrip::BandGrip(ControlBar* bar, QWidget* control) : QWidget(bar), bar_(bar), control_(control)
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::SizeAllCursor);
     resize(ControlBar::kGripWidth, control->height());
 }
 
-void ControlBarBand::paintEvent(QPaintEvent*)
+void BandGrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const int x = (width() - 2) / 2;
@@ -26,7 +26,7 @@ void ControlBarBand::paintEvent(QPaintEvent*)
     }
 }
 
-void ControlBarBand::mousePressEvent(QMouseEvent* event)
+void BandGrip::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
@@ -38,34 +38,36 @@ void ControlBarBand::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void ControlBarBand::mouseMoveEvent(QMouseEvent* event)
+void BandGrip::mouseMoveEvent(QMouseEvent* event)
 {
     if (!dragging_ || !(event->buttons() & Qt::LeftButton))
         return;
     const QPoint global = event->globalPosition().toPoint();
-    if (bar_->dockabilityOf(control_) == Dockability::Dockable
-        && ((event->modifiers() & Qt::ControlModifier) || farOutOfBar(global))) {
-        dragging_ = false;
-        bar_->tearOff(control_, global);
-        return;
+    if ((event->modifiers() & Qt::ControlModifier) || farOutOfBar(global)) {
+        Q_EMIT tearOffRequested(global);
+        // Whoever took the band also ended this drag; the grip goes with it.
+        if (!bar_->hasBand(control_)) {
+            dragging_ = false;
+            return;
+        }
     }
     bar_->moveBand(control_, startPos_ + (global - pressGlobal_));
 }
 
-void ControlBarBand::mouseReleaseEvent(QMouseEvent* event)
+void BandGrip::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         dragging_ = false;
 }
 
-void ControlBarBand::mouseDoubleClickEvent(QMouseEvent* event)
+void BandGrip::mouseDoubleClickEvent(QMouseEvent* event)
 {
     dragging_ = false;
     if (event->button() == Qt::LeftButton)
-        bar_->tearOff(control_, event->globalPosition().toPoint());
+        Q_EMIT tearOffRequested(event->globalPosition().toPoint());
 }
 
-bool ControlBarBand::farOutOfBar(QPoint globalPos) const
+bool BandGrip::farOutOfBar(QPoint globalPos) const
 {
     const QPoint p = bar_->mapFromGlobal(globalPos);
     const QRect r = bar_->rect();

@@ -8,15 +8,17 @@ namespace evantor {
 class ControlBar;
 
 // The grip of one band: the strip left of its control by which the user
-// moves the band, or tears it off (Ctrl held, dragged far out of the bar, or
-// a double click).
-class ControlBarBand : public QWidget {
+// moves the band within its bar. Holding Ctrl while dragging, dragging far
+// out of the bar or a double click asks for the band to be torn off; the bar
+// reports that, and the drag goes on as a move while the band stays.
+class BandGrip : public QWidget {
     Q_OBJECT
 
 public:
-    ControlBarBand(ControlBar* bar, QWidget* control);
+    BandGrip(ControlBar* bar, QWidget* control);
 
-    QWidget* control() const { return control_; }
+Q_SIGNALS:
+    void tearOffRequested(QPoint globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

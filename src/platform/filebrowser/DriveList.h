@@ -9,14 +9,14 @@
 
 namespace evantor {
 
-// One entry of the drive box: where the volume starts, in the clean form with
+// One entry of the drive box: where the drive starts, in the clean form with
 // forward slashes ("/", "/media/usb", "C:/"), and its name, empty if it has
 // none.
-struct Volume {
+struct Drive {
     QString root;
     QString label;
 
-    friend bool operator==(const Volume&, const Volume&) = default;
+    friend bool operator==(const Drive&, const Drive&) = default;
 };
 
 // A mounted file system as the system reports it.
@@ -27,35 +27,47 @@ struct Mount {
     bool ready = true;
 };
 
-// What the file browser asks of the file system, kept apart from the widgets
-// so that the Windows and POSIX answers sit side by side.
-namespace volumes {
+// What the file browser asks of the file system, kept apart from the widgets.
+// What every system shares is in DriveList.cpp; what each answers its own
+// way, in DriveListPosix.cpp and DriveListWindows.cpp.
+namespace drives {
 
-// The volumes a user can open: on Windows the removable, fixed, network,
+// How paths compare on this system: by letter case on POSIX, without on
+// Windows.
+Qt::CaseSensitivity pathCase();
+
+// The root of the file system that holds folder, as the folder list shows
+// it: "C:/" or "//server/share" on Windows, "/" elsewhere. Clean form.
+QString rootOf(const QString& folder);
+
+// The drives a user can open: on Windows the removable, fixed, network,
 // CD-ROM and RAM drives; elsewhere the mounted real file systems, "/" first
 // and the rest by path.
-QList<Volume> mounted();
+QList<Drive> mounted();
 
 // The mounts a user can open, "/" first and the rest by path: without kernel
 // and memory file systems, ones not ready, and roots that are not folders.
 // mounted() sends the system's list through here.
-QList<Volume> realVolumes(const QList<Mount>& mounts);
+QList<Drive> realDrives(const QList<Mount>& mounts);
 
-// How the drive box shows a volume: "c: [System]" or "c:" on Windows,
+// How the drive box shows a drive: "c: [System]" or "c:" on Windows,
 // "/media/usb [USB]" or "/" elsewhere.
-QString displayText(const Volume& volume);
+QString displayText(const Drive& drive);
 
-// The index of the volume whose root is the longest leading part of path (a
+// The index of the drive whose root is the longest leading part of path (a
 // whole folder name, not just characters), or -1 if none holds it.
-int indexHolding(const QList<Volume>& list, const QString& path);
+int indexHolding(const QList<Drive>& list, const QString& path);
 
-// Where a volume is entered: on Windows the drive's own current folder as the
+// Where a drive is entered: on Windows the drive's own current folder as the
 // system keeps it, elsewhere its root. Clean form.
-QString currentFolder(const Volume& volume);
+QString currentFolder(const Drive& drive);
 
 // Why the folder cannot be listed, in the system's words, or an empty string
 // if it can. QDir only says that it failed, not why.
 QString folderReadError(const QString& path);
+// Throws RepositoryError "Cannot open folder F: reason" unless the folder can
+// be listed.
+void requireReadable(const QString& path);
 
 // Entries a user does not see in the lists: dot names and the hidden
 // attribute, and on Windows also the system attribute.
@@ -70,5 +82,5 @@ QStringList visibleNames(const QString& folder, const std::function<bool(const Q
 // paths taken from the current folder.
 QString cleanAbsolute(const QString& path);
 
-} // namespace volumes
+} // namespace drives
 } // namespace evantor

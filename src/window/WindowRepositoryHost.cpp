@@ -1,0 +1,81 @@
+#include "WindowRepositoryHost.h"
+
+#include "TEVantor.h"
+
+#include "CodePage.h"
+#include "LineBuffer.h"
+#include "editor/MemoEdit.h"
+#include "filebrowser/FileListBox.h"
+#include "panels/StatusPanels.h"
+
+#include <QComboBox>
+
+namespace evantor {
+
+WindowRepositoryHost::WindowRepositoryHost(TEVantor& window, Dialogs& dialogs) : window_(window), dialogs_(dialogs)
+{
+}
+
+void WindowRepositoryHost::opened(const std::vector<std::string>& pages)
+{
+    // Refilling the list must not touch the page typed or chosen.
+    QComboBox* chooser = window_.RepPages;
+    const QString pageText = chooser->currentText();
+    chooser->clear();
+    for (const std::string& page : pages)
+        chooser->addItem(window_.Memo1->lines().codePage().toUnicode(page));
+    chooser->setCurrentIndex(-1);
+    chooser->setEditText(pageText);
+    chooser->show();
+    window_.StatBar->setPanelText(TEVantor::kModifiedPanel, QString());
+    TEVantor::DocumentState state = window_.documentState();
+    state.fileLoaded = state.pagesShown = true;
+    window_.setDocumentState(state);
+}
+
+void WindowRepositoryHost::openFailed()
+{
+    TEVantor::DocumentState state = window_.documentState();
+    state.fileLoaded = false;
+    window_.setDocumentState(state);
+}
+
+void WindowRepositoryHost::saved()
+{
+    window_.StatBar->setPanelText(TEVantor::kModifiedPanel, QString());
+}
+
+void WindowRepositoryHost::addingEntries()
+{
+    window_.Messageview->show();
+    nextRow_ = 0;
+    TEVantor::DocumentState state = window_.documentState();
+    state.remindersShown = true;
+    window_.setDocumentState(state);
+}
+
+void WindowRepositoryHost::handlingPath(const QString& path)
+{
+    // Add hands the paths over in list order, so each is found behind the
+    // one before.
+    FileListBox* files = window_.FBox1;
+    for (int row = nextRow_; row < files->count(); ++row) {
+        if (files->fullPath(row) == path) {
+            files->setCurrentRow(row);
+            nextRow_ = row + 1;
+            return;
+        }
+    }
+}
+
+void WindowRepositoryHost::inform(const QString& text)
+{
+    dialogs_.information(&window_, text);
+}
+
+Answer WindowRepositoryHost::confirm(const QString& text)
+{
+    return dialogs_.confirm(&window_, text) == BoxAnswer::Yes ? Answer::Yes : Answer::No;
+}
+
+} // namespace evantor

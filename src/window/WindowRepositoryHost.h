@@ -1,0 +1,32 @@
+#pragma once
+
+#include "RepositoryHost.h"
+
+namespace evantor {
+
+class Dialogs;
+class TEVantor;
+
+// Turns what the repository document reports into what the window shows:
+// the page chooser's list, the modified indicator, the message view, the
+// file list's focus mark and, through the window's document state, which
+// commands are usable. Questions go to the window's boxes.
+class WindowRepositoryHost final : public RepositoryHost {
+public:
+    WindowRepositoryHost(TEVantor& window, Dialogs& dialogs);
+
+    void opened(const std::vector<std::string>& pages) override;
+    void openFailed() override;
+    void saved() override;
+    void addingEntries() override;
+    void handlingPath(const QString& path) override;
+    void inform(const QString& text) override;
+    Answer confirm(const QString& text) override;
+
+private:
+    TEVantor& window_;
+    Dialogs& dialogs_;
+    int nextRow_ = 0; // where the file list is searched for the next path
+};
+
+} // namespace evantor
