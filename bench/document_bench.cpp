@@ -3,15 +3,19 @@
 // their ratio, so that machine speed cancels out:
 //   LoadText      vs reading the file's bytes into fresh memory
 //   StoreText     vs writing and syncing the same bytes to a new file
-//   Add of 1,000  into a million lines vs into a hundred lines
+//   Add per file  at a million and at 110,000 rows vs at 4,000 rows
 //   peak heap of a load vs the file's size
+//   refusing a file over the editor's capacity vs opening it and asking its
+//     size; fails where the refusal grows the heap or reads the file
 
 #include "GeneratedRepository.h"
 #include "RecordingHost.h"
 
 #include "ByteRowStorage.h"
 #include "LineBuffer.h"
+#include "RepositoryError.h"
 #include "RepositoryState.h"
+#include "RowStorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +29,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <new>
 #include <unistd.h>
 #include <vector>
@@ -75,7 +80,8 @@ std::string repositoryText(int entries)
 struct Fixture {
     QTemporaryDir dir;
     QString big = dir.filePath(QStringLiteral("million.dro"));
-    QString small = dir.filePath(QStringLiteral("hundred.dro"));
+    QString tenth = dir.filePath(QStringLiteral("tenth.dro"));
+    QString large = dir.filePath(QStringLiteral("large.dro"));
     std::size_t bigSize = 0;
 
     Fixture()
@@ -83,7 +89,8 @@ struct Fixture {
         const std::string text = repositoryText(100000);
         bigSize = text.size();
         write(big, text);
-        write(small, repositoryText(9));
+        write(tenth, repositoryText(10000));
+        write(large, repositoryText(364));
     }
     static void write(const QString& path, const std::string& text)
     {
@@ -188,26 +195,33 @@ std::vector<QString> unitPaths(int count)
     return paths;
 }
 
-double timeAdd(const QString& file, const std::vector<QString>& paths)
+// One Add of `paths` into a freshly opened file, its time over the files.
+// The blocks go in behind the last entry, in front of the page section.
+double addPerFile(const QString& file, const std::vector<QString>& paths)
 {
     ByteRowStorage textStorage, messageStorage;
     LineBuffer text(textStorage), messages(messageStorage);
     evantor::testing::RecordingHost host;
     RepositoryState state(text, messages, host);
     state.Open(file);
-    return seconds([&] { state.Add(QStringLiteral("Forms"), paths); });
+    return seconds([&] { state.Add(QStringLiteral("Forms"), paths); }) / double(paths.size());
 }
 
-void BM_Add1000MillionVsHundredLines(benchmark::State& state)
+// Each iteration adds to all three sizes in turn, so that each sees the
+// same machine.
+void BM_AddPerFileMillionVsLargeRepository(benchmark::State& state)
 {
     Fixture& f = fixture();
     const std::vector<QString> paths = unitPaths(1000);
-    std::vector<double> subject, floor;
+    std::vector<double> subject, middle, floor;
     for (auto _ : state) {
-        floor.push_back(timeAdd(f.small, paths));
-        subject.push_back(timeAdd(f.big, paths));
+        floor.push_back(addPerFile(f.large, paths));
+        middle.push_back(addPerFile(f.tenth, paths));
+        subject.push_back(addPerFile(f.big, paths));
     }
     report(state, subject, floor);
+    state.counters["tenth_us"] = median(middle) * 1e6;
+    state.counters["tenth_ratio"] = median(middle) / median(floor);
 }
 
 void BM_PeakHeapOfLoadVsFileSize(benchmark::State& state)
@@ -229,12 +243,79 @@ void BM_PeakHeapOfLoadVsFileSize(benchmark::State& state)
     state.counters["ratio"] = ratio;
 }
 
+// The editor's capacity plus one byte of repository text, made once.
+const QString& overCapacityFile()
+{
+    static const QString path = [] {
+        const QString file = fixture().dir.filePath(QStringLiteral("over-capacity.dro"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            std::abort();
+        const std::string block = repositoryText(10000);
+        const std::int64_t wanted = evantor::kEditorCapacity + 1;
+        for (std::int64_t left = wanted; left > 0;) {
+            const qint64 n = qint64(std::min<std::int64_t>(left, std::int64_t(block.size())));
+            if (out.write(block.data(), n) != n)
+                std::abort();
+            left -= n;
+        }
+        return file;
+    }();
+    return path;
+}
+
+void BM_RefuseOverCapacityVsOpenAndStat(benchmark::State& state)
+{
+    const QByteArray file = QFile::encodeName(overCapacityFile());
+    ByteRowStorage storage(evantor::kEditorCapacity);
+    LineBuffer buffer(storage);
+    buffer.AppendLine("kept");
+    const std::string kept = buffer.Text();
+    std::vector<double> subject, floor;
+    std::size_t grown = 0;
+    bool refused = true;
+    for (auto _ : state) {
+        // What a refusal cannot do without: open the file, ask its size, close it.
+        floor.push_back(seconds([&] {
+            const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+            struct stat st {};
+            if (fd < 0 || ::fstat(fd, &st) != 0)
+                std::abort();
+            benchmark::DoNotOptimize(st.st_size > evantor::kEditorCapacity);
+            ::close(fd);
+        }));
+        const std::size_t base = g_live.load();
+        g_peak = base;
+        subject.push_back(seconds([&] {
+            try {
+                buffer.LoadText(QFile::decodeName(file));
+                refused = false;
+            } catch (const evantor::RepositoryError& e) {
+                refused = refused && e.message() == QStringLiteral("Text exceeds memo capacity");
+            }
+        }));
+        grown = std::max(grown, g_peak.load() - base);
+    }
+    report(state, subject, floor);
+    state.counters["file_mb"] = double(evantor::kEditorCapacity + 1) / 1e6;
+    state.counters["heap_kb"] = double(grown) / 1024;
+    if (!refused || buffer.Text() != kept)
+        state.SkipWithError("the file was not refused, or the text did not stay");
+    // A refusal needs a path, a message and an exception, never the text.
+    else if (grown > 64 * 1024)
+        state.SkipWithError("the refusal grew the heap");
+    // Reading even the first megabyte would take hundreds of times the floor.
+    else if (median(subject) > 50 * median(floor))
+        state.SkipWithError("the refusal takes more than fifty times opening the file");
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadTextVsReadBytes)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreTextVsWriteBytes)->Iterations(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Add1000MillionVsHundredLines)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddPerFileMillionVsLargeRepository)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakHeapOfLoadVsFileSize)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseOverCapacityVsOpenAndStat)->Iterations(101)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -1,12 +1,17 @@
-// The window at a million lines, through the real window on the offscreen
-// platform. Each figure is a ratio to a floor measured in the same run:
-//   Open            vs reading the file and setPlainText into a bare editor
-//   Open            at a million lines vs at 100,000 lines
-//   Add per file    at a million lines vs at 4,000 lines
-//   a key press     at a million lines vs at 4,000 lines (median and worst)
-//   Save            vs encoding the text and writing it with QSaveFile
-//   start-up        vs a bare QMainWindow program
-//   peak memory     with the file open vs a bare editor holding the text
+// The window at a million rows, through the real window on the offscreen
+// platform. Each figure is a ratio to a floor measured in the same run,
+// interleaved with it:
+//   Open             vs reading the file and setPlainText into a bare editor
+//   Open's own share what Open costs beyond the editor's own setPlainText
+//   header search    vs the same search in characters over the blocks
+//   Open             at a million rows vs at 110,000 rows
+//   Add per file     at a million and 110,000 rows vs at 4,000 rows
+//   a key press      at the top, middle and end vs a bare editor, same keys
+//   Save             vs encoding in pieces and writing them with QSaveFile
+//   start-up         to the first paint vs a bare QMainWindow and editor
+//   peak memory      with the file open and painted vs a bare editor
+// The bare editors take the main editor's size and font, so that both sides
+// lay out the same lines.
 
 #include "GeneratedRepository.h"
 #include "ScriptedDialogs.h"
@@ -25,11 +30,13 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -44,9 +51,9 @@ std::string repositoryText(int entries)
 
 struct Files {
     QTemporaryDir dir;
-    QString million = write("million.dro", 100000);   // about 1.1 million lines
-    QString tenth = write("tenth.dro", 10000);        // about 110,000 lines
-    QString large = write("large.dro", 364);          // about 4,000 lines
+    QString million = write("million.dro", 100000); // about 1.1 million rows
+    QString tenth = write("tenth.dro", 10000);      // about 110,000 rows
+    QString large = write("large.dro", 364);        // about 4,000 rows
     QString units = dir.filePath(QStringLiteral("units"));
 
     Files()
@@ -86,6 +93,11 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+double worst(const std::vector<double>& v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
 void report(benchmark::State& state, const std::vector<double>& subject, const std::vector<double>& floor)
 {
     state.counters["subject_ms"] = median(subject) * 1e3;
@@ -112,17 +124,61 @@ struct Window {
     }
 };
 
+// The main editor's size and font, as the window lays it out.
+struct EditorLook {
+    QSize size;
+    QFont font;
+};
+
+const EditorLook& editorLook()
+{
+    static const EditorLook look = [] {
+        Window w;
+        return EditorLook{w.window.Memo1->size(), w.window.Memo1->font()};
+    }();
+    return look;
+}
+
+// A QPlainTextEdit set up as the main editor is, shown on its own.
+struct BareEditor {
+    QPlainTextEdit editor;
+    BareEditor()
+    {
+        editor.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        editor.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        editor.setFont(editorLook().font);
+        editor.resize(editorLook().size);
+        editor.show();
+        (void)QTest::qWaitForWindowExposed(&editor);
+    }
+    double setText(const QString& text)
+    {
+        return seconds([&] {
+            editor.setPlainText(text);
+            QApplication::processEvents();
+        });
+    }
+};
+
+// The file's text as an editor holds it: decoded, '\n' between rows.
+QString editorText(const QString& file)
+{
+    QFile in(file);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    QString text = evantor::CodePage::ansi().toUnicode(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    text.remove(QLatin1Char('\r'));
+    return text;
+}
+
+// Reading and decoding are part of the floor here: the plainest program
+// that shows the file does them too.
 double bareOpen(const QString& file)
 {
-    QPlainTextEdit bare;
-    bare.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    bare.resize(440, 360);
-    bare.show();
+    BareEditor bare;
     return seconds([&] {
-        QFile in(file);
-        in.open(QIODevice::ReadOnly);
-        bare.setPlainText(evantor::CodePage::ansi().toUnicode(in.readAll().toStdString()));
+        bare.editor.setPlainText(editorText(file));
         QApplication::processEvents();
     });
 }
@@ -138,8 +194,64 @@ void BM_OpenVsBareEditor(benchmark::State& state)
     report(state, subject, floor);
 }
 
+// Everything Open does beyond the editor's own setPlainText (and the layout
+// and paint that follow it) is EVantor's: reading, decoding, searching the
+// page section, filling the page list. The floor is setPlainText of the
+// decoded text alone.
+void BM_OpenOwnShareAtMillionRows(benchmark::State& state)
+{
+    const QString text = editorText(files().million);
+    std::vector<double> subject, floor;
+    for (auto _ : state) {
+        {
+            BareEditor bare;
+            floor.push_back(bare.setText(text));
+        }
+        Window w;
+        subject.push_back(w.open(files().million));
+    }
+    report(state, subject, floor);
+    state.counters["own_share"] = (median(subject) - median(floor)) / median(subject);
+}
+
+// The search for the page section's header, which stands last in the file,
+// against the same search done in characters straight over the document's
+// blocks: only rows of the header's length are read. Beside it, the rows
+// the page scan reads behind the header.
+void BM_HeaderSearchVsBlockWalk(benchmark::State& state)
+{
+    Window w;
+    w.open(files().million);
+    const evantor::LineBuffer& lines = w.window.Memo1->lines();
+    const QTextDocument& document = *w.window.Memo1->document();
+    const QString header = QStringLiteral("[Repository Pages]");
+    std::vector<double> subject, floor, scan;
+    for (auto _ : state) {
+        int plain = -1, ours = -1;
+        floor.push_back(seconds([&] {
+            int i = 0;
+            for (QTextBlock b = document.begin(); b.isValid(); b = b.next(), ++i) {
+                if (b.length() - 1 == header.size() && b.text().compare(header, Qt::CaseInsensitive) == 0) {
+                    plain = i;
+                    break;
+                }
+            }
+        }));
+        subject.push_back(seconds([&] { ours = lines.FindLine("[Repository Pages]"); }));
+        if (ours != plain || ours < 0)
+            state.SkipWithError("the searches disagree");
+        scan.push_back(seconds([&] {
+            const std::int32_t count = lines.LineCount();
+            for (std::int32_t i = ours + 1; i < count && !lines.LineAt(i).empty(); ++i) {
+            }
+        }));
+    }
+    report(state, subject, floor);
+    state.counters["page_scan_ms"] = median(scan) * 1e3;
+}
+
 // Beside the window's growth, the bare editor's own from the same files.
-void BM_OpenMillionVsTenthLines(benchmark::State& state)
+void BM_OpenMillionVsTenthRows(benchmark::State& state)
 {
     std::vector<double> subject, floor, bareMillion, bareTenth;
     for (auto _ : state) {
@@ -158,7 +270,9 @@ void BM_OpenMillionVsTenthLines(benchmark::State& state)
     state.counters["bare_ratio"] = median(bareMillion) / median(bareTenth);
 }
 
-double addThousand(const QString& repository)
+// One Add of the folder's 1,000 files, its whole time over the files: the
+// blocks go in behind the last entry, in front of the page section.
+double addPerFile(const QString& repository)
 {
     Window w;
     w.open(repository);
@@ -174,36 +288,55 @@ double addThousand(const QString& repository)
 
 void BM_AddPerFileMillionVsLargeRepository(benchmark::State& state)
 {
-    std::vector<double> subject, floor;
+    std::vector<double> subject, middle, floor;
     for (auto _ : state) {
-        floor.push_back(addThousand(files().large));
-        subject.push_back(addThousand(files().million));
+        floor.push_back(addPerFile(files().large));
+        middle.push_back(addPerFile(files().tenth));
+        subject.push_back(addPerFile(files().million));
     }
     report(state, subject, floor);
+    state.counters["tenth_ms"] = median(middle) * 1e3;
+    state.counters["tenth_ratio"] = median(middle) / median(floor);
 }
 
-// Typing as a user does: a whole row that wraps, Enter, Backspace over it.
-std::vector<double> keyTimes(const QString& repository)
+QString keyName(Qt::Key key)
 {
-    Window w;
-    w.open(repository);
-    evantor::MemoEdit* memo = w.window.Memo1;
-    memo->setFocus();
-    memo->moveCursor(QTextCursor::Start);
-    for (int i = 0; i < 5; ++i)
-        QTest::keyClick(memo, Qt::Key_Down);
+    switch (key) {
+    case Qt::Key_Return: return QStringLiteral("Return");
+    case Qt::Key_Up: return QStringLiteral("Up");
+    case Qt::Key_Down: return QStringLiteral("Down");
+    case Qt::Key_End: return QStringLiteral("End");
+    case Qt::Key_Backspace: return QStringLiteral("Backspace");
+    default: return QStringLiteral("a letter");
+    }
+}
+
+// Typing as a user does at `row`: a whole row that wraps, Enter, Up, End,
+// Backspace over it, Down; each key with the paint it causes.
+struct Keys {
     std::vector<double> times;
+    std::vector<QString> names;
+};
+
+Keys typeAt(QPlainTextEdit& editor, int row, int rounds)
+{
+    editor.setFocus();
+    editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(row)));
+    editor.ensureCursorVisible();
+    QApplication::processEvents();
+    Keys keys;
     const QString line = QStringLiteral("Description=a long description that wraps over the width of the editor ");
     auto press = [&](Qt::Key key, QChar c = QChar()) {
-        times.push_back(seconds([&] {
+        keys.times.push_back(seconds([&] {
             if (c.isNull())
-                QTest::keyClick(memo, key);
+                QTest::keyClick(&editor, key);
             else
-                QTest::keyClick(memo, c.toLatin1());
+                QTest::keyClick(&editor, c.toLatin1());
             QApplication::processEvents();
         }));
+        keys.names.push_back(c.isNull() ? keyName(key) : QString(c));
     };
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         for (const QChar c : line)
             press(Qt::Key_unknown, c);
         press(Qt::Key_Return);
@@ -213,21 +346,62 @@ std::vector<double> keyTimes(const QString& repository)
             press(Qt::Key_Backspace);
         press(Qt::Key_Down);
     }
-    return times;
+    return keys;
 }
 
-void BM_KeyPressMillionVsLargeRepository(benchmark::State& state)
+// With EVANTOR_PERF_FIFO naming the control fifo of a `perf record -D -1
+// --control fifo:FIFO` around this program, the profile covers EVantor's
+// keys alone.
+void perfControl(const char* command)
 {
-    std::vector<double> subject, floor;
-    for (auto _ : state) {
-        floor = keyTimes(files().large);
-        subject = keyTimes(files().million);
-    }
-    report(state, subject, floor);
-    state.counters["worst_subject_ms"] = *std::max_element(subject.begin(), subject.end()) * 1e3;
-    state.counters["worst_floor_ms"] = *std::max_element(floor.begin(), floor.end()) * 1e3;
+    const QByteArray fifo = qgetenv("EVANTOR_PERF_FIFO");
+    if (fifo.isEmpty())
+        return;
+    QFile control(QString::fromLocal8Bit(fifo));
+    if (control.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        control.write(QByteArray(command) + '\n');
 }
 
+void BM_KeyPressAtTopMiddleEndVsBareEditor(benchmark::State& state)
+{
+    Window w;
+    w.open(files().million);
+    BareEditor bare;
+    bare.setText(w.window.Memo1->document()->toPlainText());
+    const int rows = w.window.Memo1->document()->blockCount();
+    const std::pair<const char*, int> places[] = {{"top", 5}, {"middle", rows / 2}, {"end", rows - 5}};
+    std::vector<double> allOurs, allBare;
+    std::string worstAt;
+    double worstOurs = 0;
+    for (auto _ : state) {
+        for (const auto& [place, row] : places) {
+            perfControl("enable");
+            const Keys ours = typeAt(*w.window.Memo1, row, 2);
+            perfControl("disable");
+            const Keys plain = typeAt(bare.editor, row, 2);
+            const std::string p(place);
+            state.counters[p + "_ms"] = median(ours.times) * 1e3;
+            state.counters[p + "_bare_ms"] = median(plain.times) * 1e3;
+            state.counters[p + "_worst_ms"] = worst(ours.times) * 1e3;
+            state.counters[p + "_worst_bare_ms"] = worst(plain.times) * 1e3;
+            const auto at = std::max_element(ours.times.begin(), ours.times.end()) - ours.times.begin();
+            if (ours.times[std::size_t(at)] > worstOurs) {
+                worstOurs = ours.times[std::size_t(at)];
+                worstAt = p + " key " + std::to_string(at) + " (" + ours.names[std::size_t(at)].toStdString() + ")";
+            }
+            allOurs.insert(allOurs.end(), ours.times.begin(), ours.times.end());
+            allBare.insert(allBare.end(), plain.times.begin(), plain.times.end());
+        }
+    }
+    report(state, allOurs, allBare);
+    state.counters["worst_ms"] = worst(allOurs) * 1e3;
+    state.counters["worst_bare_ms"] = worst(allBare) * 1e3;
+    state.counters["worst_ratio"] = worst(allOurs) / worst(allBare);
+    state.SetLabel("worst: " + worstAt);
+}
+
+// Both sides encode the document row by row into pieces of a megabyte and
+// write each as it fills, then sync and rename: the floor with QSaveFile.
 void BM_SaveVsEncodeAndSaveFile(benchmark::State& state)
 {
     Window w;
@@ -236,12 +410,14 @@ void BM_SaveVsEncodeAndSaveFile(benchmark::State& state)
     const QString plain = files().dir.filePath(QStringLiteral("plain.dro"));
     QFile::copy(files().million, saved);
     w.dialogs.openAnswers.clear();
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
     std::vector<double> subject, floor;
     for (auto _ : state) {
         floor.push_back(seconds([&] {
-            // Encode row by row between the document's block separators,
-            // the plainest way to get the same bytes.
+            QSaveFile out(plain);
+            out.open(QIODevice::WriteOnly);
             std::string bytes;
+            bytes.reserve(kPiece + 4096);
             const QString text = w.window.Memo1->document()->toRawText();
             QStringView rest(text);
             for (;;) {
@@ -252,67 +428,77 @@ void BM_SaveVsEncodeAndSaveFile(benchmark::State& state)
                     break;
                 bytes += "\r\n";
                 rest = rest.sliced(at + 1);
+                if (bytes.size() >= kPiece) {
+                    out.write(bytes.data(), qint64(bytes.size()));
+                    bytes.clear();
+                }
             }
-            QSaveFile out(plain);
-            out.open(QIODevice::WriteOnly);
             out.write(bytes.data(), qint64(bytes.size()));
-            out.commit();
+            if (!out.commit())
+                std::abort();
         }));
         subject.push_back(seconds([&] { w.window.Memo1->lines().StoreText(saved); }));
     }
     report(state, subject, floor);
 }
 
-QString probe()
+QString probe(const char* name)
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/window_probe");
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
 }
 
-double runProbe(const QStringList& args, QByteArray* output = nullptr)
+// From the start of the process to the line it prints; its exit is not
+// counted.
+double runProbe(const char* name, const QStringList& args, QByteArray* output = nullptr)
 {
     QProcess process;
     const double s = seconds([&] {
-        process.start(probe(), args);
-        process.waitForFinished(120000);
+        process.start(probe(name), args);
+        while (!process.canReadLine() && process.waitForReadyRead(120000)) {
+        }
     });
+    process.waitForFinished(120000);
     if (output)
         *output = process.readAllStandardOutput();
     return s;
 }
 
-void BM_StartupVsBareMainWindow(benchmark::State& state)
+void BM_StartupToFirstPaintVsBareMainWindow(benchmark::State& state)
 {
     std::vector<double> subject, floor;
     for (auto _ : state) {
-        floor.push_back(runProbe({QStringLiteral("startup-bare")}));
-        subject.push_back(runProbe({QStringLiteral("startup-evantor")}));
+        floor.push_back(runProbe("bare_probe", {QStringLiteral("startup")}));
+        subject.push_back(runProbe("window_probe", {QStringLiteral("startup")}));
     }
     report(state, subject, floor);
 }
 
 void BM_PeakMemoryVsBareEditor(benchmark::State& state)
 {
-    double ratio = 0;
+    std::vector<double> ours, bare;
     for (auto _ : state) {
-        QByteArray bare, ours;
-        runProbe({QStringLiteral("memory-bare"), files().million}, &bare);
-        runProbe({QStringLiteral("memory-evantor"), files().million}, &ours);
-        state.counters["bare_mb"] = bare.trimmed().toDouble() / 1024;
-        state.counters["evantor_mb"] = ours.trimmed().toDouble() / 1024;
-        ratio = ours.trimmed().toDouble() / bare.trimmed().toDouble();
+        QByteArray b, o;
+        runProbe("bare_probe", {QStringLiteral("memory"), files().million}, &b);
+        runProbe("window_probe", {QStringLiteral("memory"), files().million}, &o);
+        bare.push_back(b.trimmed().toDouble() / 1024);
+        ours.push_back(o.trimmed().toDouble() / 1024);
     }
-    state.counters["ratio"] = ratio;
+    state.counters["bare_mb"] = median(bare);
+    state.counters["evantor_mb"] = median(ours);
+    state.counters["ratio"] = median(ours) / median(bare);
 }
 
 } // namespace
 
 BENCHMARK(BM_OpenVsBareEditor)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenMillionVsTenthLines)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddPerFileMillionVsLargeRepository)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyPressMillionVsLargeRepository)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenOwnShareAtMillionRows)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaderSearchVsBlockWalk)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMillionVsTenthRows)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddPerFileMillionVsLargeRepository)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyPressAtTopMiddleEndVsBareEditor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveVsEncodeAndSaveFile)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupVsBareMainWindow)->Iterations(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeakMemoryVsBareEditor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstPaintVsBareMainWindow)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemoryVsBareEditor)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -6,8 +6,8 @@
 #include <utility>
 
 // The boxes of a screenshot tour: the open dialog confirms the tour's file
-// once, every question is answered Yes and nothing else is shown, so the tour
-// runs without anyone at the keyboard.
+// once, every question is answered Yes, unsaved changes are discarded and
+// nothing else is shown, so the tour runs without anyone at the keyboard.
 class TourDialogs final : public evantor::Dialogs {
 public:
     std::optional<QString> nextOpenName;
@@ -15,6 +15,8 @@ public:
     void information(QWidget*, const QString&) override {}
     evantor::BoxAnswer confirm(QWidget*, const QString&) override { return evantor::BoxAnswer::Yes; }
     void error(QWidget*, const QString&, const QString&) override {}
+    // The tour's changes are never kept.
+    evantor::SaveChoice askToSave(QWidget*, const QString&) override { return evantor::SaveChoice::Discard; }
     std::optional<QString> openFile(QWidget*, const evantor::OpenFileRequest&) override
     {
         return std::exchange(nextOpenName, std::nullopt);

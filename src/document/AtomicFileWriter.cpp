@@ -4,18 +4,17 @@
 
 #include <QFileInfo>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <memory>
 
 namespace evantor {
 
+namespace fa = fileaccess;
+
 namespace {
+
+constexpr std::size_t kCopyChunk = std::size_t(1) << 20;
+const QString kNewSuffix = QStringLiteral(".evantor-new-");
+const QString kBackupSuffix = QStringLiteral(".evantor-backup-");
 
 // The file that really gets replaced: a link's final target, even where that
 // target does not exist yet.
@@ -27,108 +26,168 @@ QString resolveLinks(const QString& path)
     return info.absoluteFilePath();
 }
 
-bool isReadOnly(const QFileInfo& target)
+QString writeError(const QString& reason)
 {
-    if (!target.exists())
-        return false;
-    // Root may write anything, and WriteUser says so for root: the owner,
-    // group and other bits are what the owner asked for.
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return !target.isWritable() || !(target.permissions() & anyWrite);
+    return QStringLiteral("Stream write error: %1").arg(reason);
+}
+
+// Copies length bytes from the start of one file to the start of another.
+bool copyBytes(const fa::NativeFile& from, const fa::NativeFile& to, std::int64_t length)
+{
+    const std::unique_ptr<char[]> chunk(new char[kCopyChunk]);
+    for (std::int64_t at = 0; at < length;) {
+        const std::size_t want = std::size_t(std::min<std::int64_t>(length - at, std::int64_t(kCopyChunk)));
+        const std::int64_t got = fa::readAt(from, at, chunk.get(), want);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break; // shorter than it was: the rest is cut off by the caller
+        if (!fa::writeAt(to, at, std::string_view(chunk.get(), std::size_t(got))))
+            return false;
+        at += got;
+    }
+    return true;
 }
 
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(const QString& path) : file_(resolveLinks(path))
+AtomicFileWriter::AtomicFileWriter(const QString& path, const std::function<std::int64_t()>& sizeOfText)
+    : path_(path), target_(resolveLinks(path))
 {
-    const QFileInfo target(file_.fileName());
-    const QString message = QStringLiteral("Cannot create file %1").arg(path);
-    if (target.isDir() || isReadOnly(target))
-        throw RepositoryError(message);
-#ifdef _WIN32
-    if (target.exists()) {
-        // Fails while any other program has the file open, as a create would.
-        const HANDLE hold = CreateFileW(reinterpret_cast<const wchar_t*>(file_.fileName().utf16()),
-                                        GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                        nullptr);
-        if (hold == INVALID_HANDLE_VALUE)
-            throw RepositoryError(message);
-        hold_ = hold;
+    const fa::SaveTarget target = fa::inspect(target_);
+    if (target.isFolder || (target.exists && !target.writable))
+        cannotCreate();
+    if (!target.exists || target.renameKeepsIdentity) {
+        if (!fa::holdAgainstOthers(target_, hold_))
+            cannotCreate();
+        out_ = fa::createBeside(target_, kNewSuffix, newPath_);
+        if (!out_.isOpen() && !target.exists)
+            cannotCreate();
+        if (out_.isOpen()) {
+            if (!target.exists || fa::copyIdentity(target_, out_)) {
+                method_ = SaveMethod::Rename;
+                return;
+            }
+            out_ = fa::NativeFile();
+            fa::removeFile(newPath_);
+            newPath_.clear();
+        }
+        hold_ = fa::NativeFile(); // in place holds the file itself
     }
-#endif
-    file_.setDirectWriteFallback(false);
-    if (!file_.open(QIODevice::WriteOnly)) {
-        release();
-        throw RepositoryError(message);
-    }
-#ifndef _WIN32
-    struct stat st {};
-    if (::stat(QFile::encodeName(file_.fileName()).constData(), &st) == 0) {
-        // Keeping the owner only works for root, or for a group we are in.
-        [[maybe_unused]] const int ignored = ::fchown(file_.handle(), st.st_uid, st.st_gid);
-    }
-#endif
+    startInPlace(sizeOfText);
 }
 
-AtomicFileWriter::~AtomicFileWriter()
+void AtomicFileWriter::startInPlace(const std::function<std::int64_t()>& sizeOfText)
 {
-    if (!committed_ && file_.isOpen())
-        file_.cancelWriting();
-    release();
+    method_ = SaveMethod::InPlace;
+    out_ = fa::openToUpdate(target_);
+    if (!out_.isOpen())
+        cannotCreate();
+    oldSize_ = fa::sizeOf(out_);
+    // Nothing has changed yet: a failure up to the backup leaves no trace.
+    const std::int64_t size = sizeOfText();
+    if (oldSize_ < 0 || !fa::reserve(out_, size) || !backUp()) {
+        const QString reason = fa::failureReason();
+        abandon();
+        throw RepositoryError(writeError(reason));
+    }
 }
 
-void AtomicFileWriter::release()
+bool AtomicFileWriter::backUp()
 {
-#ifdef _WIN32
-    if (hold_)
-        CloseHandle(static_cast<HANDLE>(hold_));
-    hold_ = nullptr;
-#endif
+    backup_ = fa::createBeside(target_, kBackupSuffix, backupPath_);
+    if (!backup_.isOpen())
+        backup_ = fa::createTemporary(target_, kBackupSuffix, backupPath_);
+    return backup_.isOpen() && copyBytes(out_, backup_, oldSize_) && fa::syncToDisk(backup_);
+}
+
+bool AtomicFileWriter::restore()
+{
+    if (!touched_)
+        return true;
+    if (copyBytes(backup_, out_, oldSize_) && fa::truncateTo(out_, oldSize_) && fa::syncToDisk(out_)) {
+        touched_ = false;
+        return true;
+    }
+    return false;
+}
+
+// Leaves the file as it was and nothing beside it; the backup only stays
+// where it alone still holds the old bytes.
+void AtomicFileWriter::abandon() noexcept
+{
+    done_ = true;
+    if (method_ == SaveMethod::Rename) {
+        out_ = fa::NativeFile();
+        hold_ = fa::NativeFile();
+        if (!newPath_.isEmpty())
+            fa::removeFile(newPath_);
+        return;
+    }
+    const bool restored = restore();
+    out_ = fa::NativeFile();
+    backup_ = fa::NativeFile();
+    if (restored && !backupPath_.isEmpty())
+        fa::removeFile(backupPath_);
+}
+
+void AtomicFileWriter::cannotCreate() const
+{
+    throw RepositoryError(QStringLiteral("Cannot create file %1: %2").arg(path_, fa::failureReason()));
 }
 
 void AtomicFileWriter::fail()
 {
-    file_.cancelWriting();
-    release();
-    throw RepositoryError(QStringLiteral("Stream write error"));
+    const QString reason = fa::failureReason();
+    const bool inPlace = method_ == SaveMethod::InPlace;
+    abandon();
+    if (inPlace && touched_)
+        throw RepositoryError(QStringLiteral("%1. The file's old text is kept in %2")
+                                  .arg(writeError(reason), backupPath_));
+    throw RepositoryError(writeError(reason));
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (!done_)
+        abandon();
 }
 
 void AtomicFileWriter::write(std::string_view bytes)
 {
-    // A short count comes without an error flag: check the count itself.
-    if (file_.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-        fail();
-}
-
-// The same holds for its sync to disk, where a delayed allocation may still
-// run out of space: sync here and look at the answer.
-bool AtomicFileWriter::syncToDisk()
-{
-#ifdef _WIN32
-    // Without a descriptor of its own the file cannot be synced from here.
-    const int fd = file_.handle();
-    return fd < 0 || FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != 0;
-#else
-    for (;;) {
-        if (::fsync(file_.handle()) == 0)
-            return true;
-        if (errno != EINTR)
-            return errno == EINVAL; // no sync for this kind of file
+    if (method_ == SaveMethod::Rename) {
+        if (!fa::writeAll(out_, bytes))
+            fail();
+    } else {
+        touched_ = true;
+        if (!fa::writeAt(out_, written_, bytes))
+            fail();
     }
-#endif
+    written_ += std::int64_t(bytes.size());
 }
 
 void AtomicFileWriter::commit()
 {
-    // commit() does not report a failing final flush: flush first, on our own.
-    if (!file_.flush() || file_.error() != QFileDevice::NoError || !syncToDisk())
+    if (method_ == SaveMethod::Rename) {
+        // A delayed allocation may still run out of space here.
+        if (!fa::syncToDisk(out_))
+            fail();
+        out_ = fa::NativeFile();
+        // The new file cannot take the target's place while it is held.
+        hold_ = fa::NativeFile();
+        if (!fa::replaceWith(newPath_, target_))
+            fail();
+        done_ = true;
+        return;
+    }
+    touched_ = true;
+    if (!fa::truncateTo(out_, written_) || !fa::syncToDisk(out_))
         fail();
-    // The file cannot take the target's place while the target is held open.
-    release();
-    // A failed commit has already removed the new file.
-    committed_ = true;
-    if (!file_.commit())
-        throw RepositoryError(QStringLiteral("Stream write error"));
+    done_ = true;
+    out_ = fa::NativeFile();
+    backup_ = fa::NativeFile();
+    // The new bytes are on disk: a backup that cannot be removed is only litter.
+    fa::removeFile(backupPath_);
 }
 
 } // namespace evantor

@@ -5,6 +5,7 @@
 #include "EditTransaction.h"
 #include "TextFileReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace evantor {
@@ -55,7 +56,11 @@ void LineBuffer::LoadText(const QString& path)
 
 void LineBuffer::StoreText(const QString& path) const
 {
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, [this] {
+        std::int64_t size = 0;
+        storage_.forEachPiece([&](std::string_view piece) { size += std::int64_t(piece.size()); });
+        return size;
+    });
     // Small pieces are gathered, long runs go out as they stand.
     std::string chunk;
     chunk.reserve(kWriteChunk);
@@ -164,13 +169,16 @@ void LineBuffer::InsertRows(std::int32_t row, std::span<const std::string> rows)
 
 std::int32_t LineBuffer::FindLine(std::string_view s) const
 {
-    std::string scratch;
+    return storage_.findRow(0, LineCount(), s, codePage_);
+}
+
+void LineBuffer::ForEachLine(std::int32_t from, const std::function<bool(std::string_view)>& visit) const
+{
+    std::int32_t i = std::max(from, 0);
     const std::int32_t lines = LineCount();
-    for (std::int32_t i = 0; i < lines; ++i) {
-        if (codePage_.equalIgnoringCase(storage_.row(i, scratch), s))
-            return i;
-    }
-    return -1;
+    if (i >= lines)
+        return;
+    storage_.forEachRow(i, [&](std::string_view row) { return visit(row) && ++i < lines; });
 }
 
 bool LineBuffer::IsModified() const

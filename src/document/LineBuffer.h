@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ public:
     void AppendLine(std::string_view s);
     // The first row equal to s with letter case ignored, or -1.
     std::int32_t FindLine(std::string_view s) const;
+    // Hands the lines from `from` on to visit in order, as LineAt gives
+    // them, until visit returns false or the lines end. Reading lines one
+    // after the other so costs each line once, however long the text.
+    void ForEachLine(std::int32_t from, const std::function<bool(std::string_view)>& visit) const;
 
     bool IsModified() const;
     void SetModified(bool modified);

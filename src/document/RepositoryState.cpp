@@ -71,13 +71,10 @@ void RepositoryState::scanPages(std::int32_t header)
         insertLine_ = count;
         return;
     }
-    insertLine_ = header + 1;
-    for (std::int32_t i = insertLine_; i < count; ++i) {
-        const std::string line = text_.LineAt(i);
+    text_.ForEachLine(header + 1, [&](std::string_view line) {
         pageList_.push_back(pageName(line));
-        if (line.empty())
-            break;
-    }
+        return !line.empty();
+    });
     insertLine_ = header == 0 ? count - 1 : header - 1;
 }
 
@@ -105,8 +102,12 @@ std::int32_t RepositoryState::blockRow() const
 {
     const std::int32_t count = text_.LineCount();
     std::int32_t row = insertLine_ < 0 || insertLine_ > count ? count : insertLine_;
-    while (row < count && !startsSection(text_.LineAt(row)))
+    text_.ForEachLine(row, [&](std::string_view line) {
+        if (startsSection(line))
+            return false;
         ++row;
+        return true;
+    });
     return row;
 }
 

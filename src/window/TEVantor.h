@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QMenu;
 class QToolButton;
@@ -81,8 +82,6 @@ public:
     OpenFileRequest OpenDialog;
 
     RepositoryState& repository() { return *repository_; }
-    // Opens path as Open does once the dialog is confirmed with that name.
-    void openFile(const QString& path);
     // Where the page chooser and the message view are, docked or floating.
     DockSite& dockSite() { return dockSite_; }
 
@@ -101,6 +100,8 @@ public:
 
     // The command table's state column: when a command is usable.
     enum class UsableWhen { Always, FileLoaded, PagesShown, RemindersShown };
+    // Opens path as Open does once the dialog is confirmed with that name.
+    void openFile(const QString& path);
 
     // One row of the command table.
     struct CommandSpec {
@@ -114,7 +115,14 @@ public:
     };
     static const std::array<CommandSpec, 7>& commandTable();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // Asks whether to save a changed text: true when the caller may go on
+    // (saved, discarded or nothing changed), false when it must stop.
+    bool offerToSaveChanges();
+
     void buildLayout(); // from the layout table
     void connectFileBrowser();
     void createCommands();

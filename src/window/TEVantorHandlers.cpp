@@ -2,6 +2,8 @@
 
 #include "TEVantor.h"
 
+#include "BusyCursor.h"
+
 #include "filebrowser/FileListBox.h"
 #include "editor/MemoEdit.h"
 #include "panels/StatusPanels.h"
@@ -20,9 +22,13 @@ void TEVantor::FormCreate()
 
 void TEVantor::OpenRepExecute()
 {
+    if (!offerToSaveChanges())
+        return;
     const std::optional<QString> name = dialogs_.openFile(this, OpenDialog);
     if (name)
         OpenDialog.lastName = *name;
+    // A large file takes a while: show that the window is at work.
+    const BusyCursor busy;
     repository().Open(name);
 }
 

@@ -7,6 +7,7 @@
 #include "FailureOf.h"
 #include "TempDir.h"
 
+#include "AtomicFileWriter.h"
 #include "ByteRowStorage.h"
 #include "LineBuffer.h"
 #include "RepositoryError.h"
@@ -18,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sched.h>
@@ -34,6 +37,22 @@ namespace {
 
 constexpr int kSkip = 77;
 constexpr int kProbeStored = 42;
+
+// The system's words for an error, as the messages carry them.
+QString reason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QString cannotCreate(const QString& path, int code)
+{
+    return QStringLiteral("Cannot create file %1: %2").arg(path, reason(code));
+}
+
+QString writeError(int code)
+{
+    return QStringLiteral("Stream write error: ") + reason(code);
+}
 
 std::string bigText(std::size_t bytes)
 {
@@ -85,14 +104,12 @@ protected:
 
 TEST_F(StoreTextFault, FolderAndReadOnlyFileAreNotReplaced)
 {
-    EXPECT_EQ(failureOf([&] { buffer.StoreText(dir.root()); }),
-              QStringLiteral("Cannot create file ") + dir.root());
+    EXPECT_EQ(failureOf([&] { buffer.StoreText(dir.root()); }), cannotCreate(dir.root(), EISDIR));
     ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0444), 0);
-    EXPECT_EQ(failureOf([&] { buffer.StoreText(target); }), QStringLiteral("Cannot create file ") + target);
+    EXPECT_EQ(failureOf([&] { buffer.StoreText(target); }), cannotCreate(target, EACCES));
     expectUntouched();
     const QString missingFolder = dir.path(QStringLiteral("no/such/folder.dro"));
-    EXPECT_EQ(failureOf([&] { buffer.StoreText(missingFolder); }),
-              QStringLiteral("Cannot create file ") + missingFolder);
+    EXPECT_EQ(failureOf([&] { buffer.StoreText(missingFolder); }), cannotCreate(missingFolder, ENOENT));
 }
 
 TEST_F(StoreTextFault, KeepsPermissionsAndWritesThroughLinks)
@@ -117,7 +134,7 @@ TEST_F(StoreTextFault, FileSizeLimitFailsTheWriteAndKeepsTheFile)
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1 << 20, 1 << 20};
         setrlimit(RLIMIT_FSIZE, &limit);
-        return failureOf([&] { buffer.StoreText(target); }) == QStringLiteral("Stream write error") ? 0 : 1;
+        return failureOf([&] { buffer.StoreText(target); }) == writeError(EFBIG) ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
     expectUntouched();
@@ -161,16 +178,25 @@ TEST_F(StoreTextFault, FullAndReadOnlyFileSystemsKeepTheFile)
                 && QDir(mount).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                        == QStringList{QStringLiteral("templates.dro")};
         };
-        if (failureOf([&] { buffer.StoreText(onTmpfs); }) != QStringLiteral("Stream write error"))
+        if (failureOf([&] { buffer.StoreText(onTmpfs); }) != writeError(ENOSPC))
             return 11;
         if (!intact())
             return 12;
+        // In place, for a file with a second name: the reservation fails
+        // before a byte changes.
+        const QString second = mount + QStringLiteral("/second.dro");
+        if (::link(QFile::encodeName(onTmpfs).constData(), QFile::encodeName(second).constData()) != 0)
+            return 15;
+        if (failureOf([&] { buffer.StoreText(second); }) != writeError(ENOSPC))
+            return 16;
+        if (TempDir::read(second) != kOld || !QFile::remove(second) || !intact())
+            return 17;
         if (::mount(nullptr, mountPath.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return kSkip;
         ByteRowStorage small;
         LineBuffer tiny(small);
         tiny.AppendLine("x");
-        if (failureOf([&] { tiny.StoreText(onTmpfs); }) != QStringLiteral("Cannot create file ") + onTmpfs)
+        if (failureOf([&] { tiny.StoreText(onTmpfs); }) != cannotCreate(onTmpfs, EROFS))
             return 13;
         return intact() ? 0 : 14;
     });
@@ -181,26 +207,46 @@ TEST_F(StoreTextFault, FullAndReadOnlyFileSystemsKeepTheFile)
 }
 
 // Every system call of a save that can fail is failed in turn, then killed
-// in turn: after each run the file holds the old bytes or the new ones, the
-// new ones only when the save said it succeeded, and an error leaves nothing
-// beside it.
-TEST_F(StoreTextFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
+// in turn, on both ways of saving: after each run the file holds the old
+// bytes or the new ones, the new ones only when the save said it succeeded,
+// and an error leaves nothing beside it. Written in place, a kill while the
+// new bytes go in may leave the file half new: then the backup beside it
+// holds the old bytes whole.
+class StoreTextSystemCallFault : public StoreTextFault, public ::testing::WithParamInterface<SaveMethod> {};
+
+TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
 {
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
     if (strace.isEmpty())
         GTEST_SKIP() << "strace is not installed";
+    const bool inPlace = GetParam() == SaveMethod::InPlace;
+    if (inPlace) {
+        // A second name makes the save write in place.
+        ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(dir.path(QStringLiteral("second.dro"))).constData()), 0);
+        before = dir.entries();
+    }
     const QString source = dir.path(QStringLiteral("source.txt"));
     const std::string fresh = buffer.Text();
     const QString trace = dir.path(QStringLiteral("trace.log"));
-    const QStringList calls = {QStringLiteral("openat"), QStringLiteral("write"),    QStringLiteral("fsync"),
-                               QStringLiteral("fchmod"), QStringLiteral("fchown"),   QStringLiteral("linkat"),
-                               QStringLiteral("rename"), QStringLiteral("renameat2"), QStringLiteral("unlink"),
-                               QStringLiteral("close")};
+    const QStringList calls = {
+        QStringLiteral("openat"),   QStringLiteral("write"),     QStringLiteral("pwrite64"),
+        QStringLiteral("pread64"),  QStringLiteral("fallocate"), QStringLiteral("ftruncate"),
+        QStringLiteral("fsync"),    QStringLiteral("fchmod"),    QStringLiteral("fchown"),
+        QStringLiteral("flistxattr"), QStringLiteral("listxattr"), QStringLiteral("getxattr"),
+        QStringLiteral("fsetxattr"), QStringLiteral("fremovexattr"),
+        QStringLiteral("rename"),   QStringLiteral("renameat2"), QStringLiteral("unlink"),
+        QStringLiteral("close")};
     int injected = 0;
     for (const QString& fault : {QStringLiteral("error=ENOSPC"), QStringLiteral("signal=KILL")}) {
+        const bool kill = fault.startsWith(QStringLiteral("signal"));
         for (const QString& call : calls) {
             for (int n = 1; n < 200; ++n) {
-                dir.write(QStringLiteral("templates.dro"), kOld);
+                // In place, the file is written through its own inode: give
+                // both names the old bytes again without making a new one.
+                QFile old(target);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                old.write(kOld.data(), qint64(kOld.size()));
+                old.close();
                 QProcess probe;
                 // LeakSanitizer cannot run under a tracer; leaks are the other tests' business.
                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -212,26 +258,39 @@ TEST_F(StoreTextFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
                                      QStringLiteral("inject=%1:%2:when=%3").arg(call, fault).arg(n),
                                      QStringLiteral(STORE_TEXT_PROBE), source, target});
                 ASSERT_TRUE(probe.waitForFinished(60000));
-                const bool hit = TempDir::read(trace).find("INJECTED") != std::string::npos
-                    || TempDir::read(trace).find("+++ killed by SIGKILL") != std::string::npos;
+                const std::string log = TempDir::read(trace);
+                const bool hit = log.find("INJECTED") != std::string::npos
+                    || log.find("+++ killed by SIGKILL") != std::string::npos;
                 QFile::remove(trace);
                 const bool saved = probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == kProbeStored;
                 const std::string now = TempDir::read(target);
                 SCOPED_TRACE((call + QLatin1Char(' ') + fault + QStringLiteral(" #%1").arg(n)).toStdString());
+                QStringList left;
+                for (const QString& entry : dir.entries())
+                    if (!before.contains(entry))
+                        left.append(entry);
                 if (saved) {
                     EXPECT_TRUE(now == fresh) << "saved, but the file holds " << now.size() << " bytes";
+                } else if (inPlace && kill && now != kOld && now != fresh) {
+                    // Killed while the new bytes went in: the backup has the old ones.
+                    ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
+                    EXPECT_TRUE(left[0].contains(QStringLiteral(".evantor-backup-")));
+                    EXPECT_TRUE(TempDir::read(dir.path(left[0])) == kOld) << "the backup is not the old text";
                 } else {
-                    EXPECT_TRUE(now == kOld || (fault.startsWith(QStringLiteral("signal")) && now == fresh))
-                        << "file holds " << now.size() << " bytes";
+                    EXPECT_TRUE(now == kOld || (kill && now == fresh)) << "file holds " << now.size() << " bytes";
                 }
                 if (probe.exitStatus() == QProcess::NormalExit) {
-                    EXPECT_EQ(dir.entries(), before);
+                    // Only a backup whose removal failed after a save may stay.
+                    const bool litter = saved && call == QStringLiteral("unlink") && left.size() == 1
+                        && left[0].contains(QStringLiteral(".evantor-backup-"));
+                    if (!litter) {
+                        EXPECT_EQ(dir.entries(), before);
+                    }
                 }
                 // A killed save may leave its unfinished new file; it never
                 // takes the target's name.
-                for (const QString& entry : dir.entries())
-                    if (!before.contains(entry))
-                        QFile::remove(dir.path(entry));
+                for (const QString& entry : left)
+                    QFile::remove(dir.path(entry));
                 if (!hit)
                     break;
                 ++injected;
@@ -239,6 +298,29 @@ TEST_F(StoreTextFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
         }
     }
     EXPECT_GT(injected, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, StoreTextSystemCallFault, ::testing::Values(SaveMethod::Rename, SaveMethod::InPlace),
+                         [](const ::testing::TestParamInfo<SaveMethod>& info) {
+                             return info.param == SaveMethod::Rename ? std::string("Rename") : std::string("InPlace");
+                         });
+
+// A read that fails after the file opened names the file and the reason.
+TEST_F(StoreTextFault, AFailedReadNamesTheFileAndTheReason)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    const QString source = dir.path(QStringLiteral("source.txt"));
+    QProcess probe;
+    probe.start(strace, {QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-P"),
+                         source, QStringLiteral("-e"), QStringLiteral("trace=read"), QStringLiteral("-e"),
+                         QStringLiteral("inject=read:error=EIO"), QStringLiteral(STORE_TEXT_PROBE), source, target});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitCode(), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed(),
+              QStringLiteral("Stream read error in file %1: %2").arg(source, reason(EIO)));
+    EXPECT_TRUE(TempDir::read(target) == kOld);
 }
 
 } // namespace

@@ -89,8 +89,7 @@ TEST_F(WindowsFile, OthersMayReadWhileLoadingButNotWrite)
     }
     const OtherProgram writer(target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_TRUE(writer.holds());
-    EXPECT_EQ(failureOf([&] { buffer.LoadText(target); }),
-              QStringLiteral("Cannot open file %1").arg(target));
+    EXPECT_TRUE(failureOf([&] { buffer.LoadText(target); }).startsWith(QStringLiteral("Cannot open file %1: ").arg(target)));
     EXPECT_EQ(buffer.LineAt(2), "[C:\\Work\\About.pas]") << "the text must stay as it was";
 }
 
@@ -102,19 +101,31 @@ TEST_F(WindowsFile, FileHeldByAnotherProgramIsNotReplaced)
         SCOPED_TRACE(share);
         const OtherProgram reader(target, GENERIC_READ, share);
         ASSERT_TRUE(reader.holds());
-        EXPECT_EQ(failureOf([&] { buffer.StoreText(target); }),
-                  QStringLiteral("Cannot create file %1").arg(target));
+        EXPECT_TRUE(failureOf([&] { buffer.StoreText(target); })
+                        .startsWith(QStringLiteral("Cannot create file %1: ").arg(target)));
         expectUntouched();
     }
     buffer.StoreText(target);
     EXPECT_EQ(TempDir::read(target), std::string(kOld).append(kAdded));
 }
 
+// A file with a second name is written in place: both names see the text.
+TEST_F(WindowsFile, EveryNameOfAHardLinkedFileSeesTheNewBytes)
+{
+    const QString other = QDir::toNativeSeparators(dir.path(QStringLiteral("other.dro")));
+    ASSERT_TRUE(CreateHardLinkW(other.toStdWString().c_str(), target.toStdWString().c_str(), nullptr));
+    buffer.StoreText(target);
+    const std::string saved = std::string(kOld).append(kAdded);
+    EXPECT_EQ(TempDir::read(target), saved);
+    EXPECT_EQ(TempDir::read(other), saved);
+}
+
 TEST_F(WindowsFile, ReadOnlyFileIsNotReplaced)
 {
     const std::wstring native = target.toStdWString();
     ASSERT_TRUE(SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(failureOf([&] { buffer.StoreText(target); }), QStringLiteral("Cannot create file %1").arg(target));
+    EXPECT_TRUE(failureOf([&] { buffer.StoreText(target); })
+                    .startsWith(QStringLiteral("Cannot create file %1: ").arg(target)));
     SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
     expectUntouched();
 }

@@ -8,12 +8,14 @@
 #include "ReferenceText.h"
 #include "TempDir.h"
 
+#include "CodePage.h"
 #include "LineBuffer.h"
 #include "RepositoryError.h"
 #include "RowStorage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -164,6 +166,56 @@ TYPED_TEST_P(LineBufferContract, FindLineIgnoresCaseButNotBlanks)
     EXPECT_EQ(this->buffer_.FindLine(""), 0);
 }
 
+// A walk over the rows gives what row() gives by number, from any start, and
+// stops when asked; a search of a range finds what the model finds there.
+TYPED_TEST_P(LineBufferContract, RowWalksAndSearchesAgreeWithRowsByNumber)
+{
+    const char* const texts[] = {"", "\r\n", "A", "A\r\n", "ab\r\nAB\r\n\r\nx\r\nAb", "\xc9t\xe9\r\n\xe9T\xc9\r\n\r\n"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        this->setText(text);
+        ReferenceText model{normalizeBreaks(text)};
+        const std::vector<std::string> rows = model.rows();
+        const auto count = std::int32_t(rows.size());
+        const RowStorage& storage = *this->storage_;
+        for (std::int32_t from = -1; from <= count + 1; ++from) {
+            std::vector<std::string> walked;
+            storage.forEachRow(from, [&](std::string_view row) {
+                walked.emplace_back(row);
+                return true;
+            });
+            EXPECT_EQ(walked, std::vector<std::string>(rows.begin() + std::clamp(from, 0, count), rows.end()))
+                << "from " << from;
+            std::vector<std::string> lines;
+            this->buffer_.ForEachLine(from, [&](std::string_view line) {
+                lines.emplace_back(line);
+                return true;
+            });
+            std::vector<std::string> expectedLines;
+            for (std::int32_t i = std::max(from, 0); i < model.lineCount(); ++i)
+                expectedLines.push_back(model.lineAt(i));
+            EXPECT_EQ(lines, expectedLines) << "from " << from;
+            int visits = 0;
+            storage.forEachRow(from, [&](std::string_view) { return ++visits < 2; });
+            EXPECT_EQ(visits, std::clamp(count - std::max(from, 0), 0, 2)) << "from " << from;
+        }
+        for (const std::string& needle : {std::string("ab"), std::string("AB "), std::string(""), std::string("\xe9t\xe9")}) {
+            for (std::int32_t from = -1; from <= count; ++from) {
+                for (std::int32_t to = from; to <= count + 1; ++to) {
+                    std::int32_t expected = -1;
+                    for (std::int32_t i = std::max(from, 0); i < std::min(to, count) && expected < 0; ++i) {
+                        ReferenceText one{rows[std::size_t(i)] + "\r\nz"};
+                        if (one.findLine(needle) == 0)
+                            expected = i;
+                    }
+                    EXPECT_EQ(storage.findRow(from, to, needle, CodePage::windows1252()), expected)
+                        << "needle " << ::testing::PrintToString(needle) << " from " << from << " to " << to;
+                }
+            }
+        }
+    }
+}
+
 TYPED_TEST_P(LineBufferContract, ModifiedFlagFollowsChangesAndLoads)
 {
     this->setText("A\r\nB");
@@ -206,7 +258,10 @@ TYPED_TEST_P(LineBufferContract, FailedLoadKeepsTheText)
         this->buffer_.LoadText(missing);
         FAIL() << "loaded a missing file";
     } catch (const RepositoryError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + missing);
+        // Then the system's reason, in its own words.
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file ") + missing + QStringLiteral(": ")))
+            << e.message().toStdString();
+        EXPECT_GT(e.message().size(), (QStringLiteral("Cannot open file ") + missing).size() + 3);
     }
     // A folder, refused without keeping it open.
 #ifdef __linux__
@@ -244,6 +299,16 @@ TYPED_TEST_P(LineBufferContract, TextBeyondCapacityIsRefused)
         }
         EXPECT_EQ(buffer.Text(), "1234\r\n78");
     }
+#ifdef __linux__
+    // The system gives no size for this one: it is read up to the capacity only.
+    try {
+        buffer.LoadText(QStringLiteral("/proc/self/maps"));
+        FAIL() << "loaded more than the capacity";
+    } catch (const RepositoryError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Text exceeds memo capacity"));
+    }
+    EXPECT_EQ(buffer.Text(), "1234\r\n78");
+#endif
 }
 
 // Long random sequences of operations, each compared with the plain model.
@@ -299,6 +364,14 @@ TYPED_TEST_P(LineBufferContract, AgreesWithThePlainModelOnRandomOperations)
             ASSERT_EQ(this->buffer_.LineCount(), model.lineCount());
             const int row = int(random() % 10) - 1;
             ASSERT_EQ(this->buffer_.LineAt(row), model.lineAt(row));
+            std::vector<std::string> walked, expected;
+            this->buffer_.ForEachLine(row, [&](std::string_view line) {
+                walked.emplace_back(line);
+                return walked.size() < 3;
+            });
+            for (std::int32_t i = std::max(row, 0); i < model.lineCount() && expected.size() < 3; ++i)
+                expected.push_back(model.lineAt(i));
+            ASSERT_EQ(walked, expected);
         }
     }
 }
@@ -306,6 +379,7 @@ TYPED_TEST_P(LineBufferContract, AgreesWithThePlainModelOnRandomOperations)
 REGISTER_TYPED_TEST_SUITE_P(LineBufferContract, InsertAndAppendFollowTheRowRules,
                             InsertRowsGoesInFrontOfARowOrBehindTheVeryEnd, CountsAndRowsAtTheEdges,
                             LoadMakesEveryBreakCrLf, FindLineIgnoresCaseButNotBlanks,
+                            RowWalksAndSearchesAgreeWithRowsByNumber,
                             ModifiedFlagFollowsChangesAndLoads, StoreKeepsWhetherTheFileEndsWithABreak,
                             FailedLoadKeepsTheText, TextBeyondCapacityIsRefused,
                             AgreesWithThePlainModelOnRandomOperations);

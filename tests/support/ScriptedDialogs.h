@@ -10,7 +10,8 @@
 namespace evantor::testing {
 
 // Answers the window's boxes from a script and records what they showed.
-// With an empty script the open dialog is cancelled and confirmations get Yes.
+// With an empty script the open dialog is cancelled, confirmations get Yes
+// and the question about unsaved changes gets Discard, as closing was before.
 class ScriptedDialogs final : public Dialogs {
 public:
     std::deque<std::optional<QString>> openAnswers;
@@ -20,6 +21,8 @@ public:
     QStringList errors;
     QStringList errorCaptions;
     std::vector<OpenFileRequest> openRequests;
+    std::deque<SaveChoice> saveAnswers;
+    QStringList saveQuestions;
 
     void information(QWidget*, const QString& text) override { informationTexts.append(text); }
     BoxAnswer confirm(QWidget*, const QString& text) override
@@ -35,6 +38,15 @@ public:
     {
         errorCaptions.append(caption);
         errors.append(text);
+    }
+    SaveChoice askToSave(QWidget*, const QString& text) override
+    {
+        saveQuestions.append(text);
+        if (saveAnswers.empty())
+            return SaveChoice::Discard;
+        const SaveChoice answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
     }
     std::optional<QString> openFile(QWidget*, const OpenFileRequest& request) override
     {

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <QToolButton>
 
@@ -104,7 +106,7 @@ TEST_F(MainWindow, ALoadFailureShowsTheErrorBoxAndTheWindowGoesOn)
     const QString missing = dir.path(QStringLiteral("missing.dro"));
     dialogs.openAnswers.push_back(missing);
     QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot open file ") + missing + QLatin1Char('.')});
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot open file %1: %2.").arg(missing, QString::fromLocal8Bit(std::strerror(ENOENT)))});
     EXPECT_EQ(dialogs.errorCaptions, QStringList{QStringLiteral("evantor")});
     EXPECT_FALSE(window->SaveRep->isEnabled());
     EXPECT_TRUE(window->OpenRep->isEnabled());
@@ -116,15 +118,6 @@ TEST_F(MainWindow, ALoadFailureShowsTheErrorBoxAndTheWindowGoesOn)
     ASSERT_EQ(dialogs.openRequests.size(), 2u);
     EXPECT_EQ(dialogs.openRequests[1].lastName, missing);
     EXPECT_EQ(dialogs.openRequests[0].title, QStringLiteral("Open files"));
-}
-
-TEST_F(MainWindow, ClosesWithoutAskingAboutUnsavedChanges)
-{
-    openWithKeys(repository());
-    QTest::keyClicks(window->Memo1, QStringLiteral("unsaved"));
-    QTest::keyClick(window->Memo1, Qt::Key_F4, Qt::ControlModifier);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(dialogs.confirmations.isEmpty());
 }
 
 TEST_F(MainWindow, ApplicationTitleAndFullStopFollowTheOldRules)

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,36 @@ TEST(RealDialogs, ConfirmationHasYesAsDefaultAndNoOnEscape)
 
     whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
     EXPECT_EQ(dialogs.confirm(nullptr, QStringLiteral("Add?")), BoxAnswer::Yes);
+}
+
+TEST(RealDialogs, SaveQuestionHasSaveAsDefaultDiscardAndCancelOnEscapeAndTheCloseBox)
+{
+    QtDialogs dialogs;
+    QStringList buttons;
+    QString text;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("&Save"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save the changes to a.dro?")), SaveChoice::Save);
+    EXPECT_EQ(text, QStringLiteral("Save the changes to a.dro?"));
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Discard"), QStringLiteral("&Save"), QStringLiteral("Cancel")}));
+
+    // A mnemonic goes to the active window only.
+    whenShown<QMessageBox>([](QMessageBox* box) {
+        QApplication::setActiveWindow(box);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
+    });
+    EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save?")), SaveChoice::Discard);
+    whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save?")), SaveChoice::Cancel);
+    whenShown<QMessageBox>([](QMessageBox* box) { box->windowHandle()->close(); });
+    EXPECT_EQ(dialogs.askToSave(nullptr, QStringLiteral("Save?")), SaveChoice::Cancel);
 }
 
 TEST(RealDialogs, InformationAndErrorBoxesHaveOneOkButton)

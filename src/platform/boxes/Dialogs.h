@@ -19,6 +19,9 @@ struct OpenFileRequest {
     QString lastName;     // the name confirmed last time, if any
 };
 
+// What the user wants done with unsaved changes.
+enum class SaveChoice { Save, Discard, Cancel };
+
 // The modal boxes and the open dialog, behind one interface so that tests
 // can answer them from a script.
 class Dialogs {
@@ -28,6 +31,8 @@ public:
     virtual void information(QWidget* parent, const QString& text) = 0;
     virtual BoxAnswer confirm(QWidget* parent, const QString& text) = 0;
     virtual void error(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // Save (the default), Discard or Cancel (also Esc and the close box).
+    virtual SaveChoice askToSave(QWidget* parent, const QString& text) = 0;
     // The confirmed file name, as typed; nothing when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) = 0;
 };
@@ -38,6 +43,7 @@ public:
     void information(QWidget* parent, const QString& text) override;
     BoxAnswer confirm(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& caption, const QString& text) override;
+    SaveChoice askToSave(QWidget* parent, const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) override;
 };
 

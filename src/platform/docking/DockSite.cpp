@@ -1,5 +1,7 @@
 #include "docking/DockSite.h"
 
+#include "docking/PaneTitle.h"
+
 #include "docking/ControlBar.h"
 #include "docking/FloatingPaneWindow.h"
 #include "docking/PaneTitle.h"

@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace evantor {
 
 EditorRowStorage::EditorRowStorage(QTextDocument& document, const CodePage& codePage, std::int64_t capacity)
@@ -23,17 +25,54 @@ std::int32_t EditorRowStorage::rowCount() const
     return document_.blockCount();
 }
 
-std::string_view EditorRowStorage::row(std::int32_t i, std::string& scratch) const
+namespace {
+
+// The bytes of a block's text, a character the code page cannot hold as NUL.
+std::string_view encodeRow(const CodePage& codePage, const QTextBlock& block, std::string& scratch)
 {
-    const QString text = document_.findBlockByNumber(i).text();
+    const QString text = block.text();
     scratch.clear();
     QStringView rest(text);
-    while (const auto bad = codePage_.fromUnicode(rest, scratch)) {
-        codePage_.fromUnicode(rest.first(*bad), scratch);
+    while (const auto bad = codePage.fromUnicode(rest, scratch)) {
+        codePage.fromUnicode(rest.first(*bad), scratch);
         scratch.push_back('\0');
         rest = rest.sliced(*bad + 1);
     }
     return scratch;
+}
+
+} // namespace
+
+std::string_view EditorRowStorage::row(std::int32_t i, std::string& scratch) const
+{
+    return encodeRow(codePage_, document_.findBlockByNumber(i), scratch);
+}
+
+void EditorRowStorage::forEachRow(std::int32_t from, const std::function<bool(std::string_view)>& visit) const
+{
+    std::string scratch;
+    for (QTextBlock block = document_.findBlockByNumber(std::max(from, 0)); block.isValid(); block = block.next()) {
+        if (!visit(encodeRow(codePage_, block, scratch)))
+            return;
+    }
+}
+
+std::int32_t EditorRowStorage::findRow(std::int32_t from, std::int32_t to, std::string_view bytes,
+                                       const CodePage& codePage) const
+{
+    // In a single-byte code page each byte is one character and back; the
+    // folding of letter case keeps lengths too.
+    const bool byLength = !codePage_.isMultiByte() && !codePage.isMultiByte();
+    std::string scratch;
+    std::int32_t i = std::max(from, 0);
+    for (QTextBlock block = document_.findBlockByNumber(i); block.isValid() && i < to; block = block.next(), ++i) {
+        // A block's length counts its break.
+        if (byLength && std::size_t(block.length() - 1) != bytes.size())
+            continue;
+        if (codePage.equalIgnoringCase(encodeRow(codePage_, block, scratch), bytes))
+            return i;
+    }
+    return -1;
 }
 
 void EditorRowStorage::insertRow(std::int32_t i, std::string_view bytes)

@@ -18,12 +18,19 @@ class EditorRowStorage final : public QObject, public RowStorage {
     Q_OBJECT
 
 public:
-    EditorRowStorage(QTextDocument& document, const CodePage& codePage, std::int64_t capacity = kMemoCapacity);
+    EditorRowStorage(QTextDocument& document, const CodePage& codePage, std::int64_t capacity = kEditorCapacity);
 
     std::int32_t rowCount() const override;
     // A character the code page cannot hold reads as a NUL byte, which no
     // loaded text holds: such a row never equals a row of a file.
     std::string_view row(std::int32_t i, std::string& scratch) const override;
+    // Walks the blocks in order: finding a block by its number costs a
+    // search of the document's block tree, the next block does not.
+    void forEachRow(std::int32_t from, const std::function<bool(std::string_view)>& visit) const override;
+    // Where a row's length in characters tells its length in bytes, a block
+    // of another length is passed without its text being copied or encoded.
+    std::int32_t findRow(std::int32_t from, std::int32_t to, std::string_view bytes,
+                         const CodePage& codePage) const override;
     void insertRow(std::int32_t i, std::string_view bytes) override;
     void appendRow(std::string_view bytes) override;
     void replaceText(std::string&& text) override;

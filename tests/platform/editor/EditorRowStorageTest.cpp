@@ -22,6 +22,14 @@ public:
 
     std::int32_t rowCount() const override { return storage_.rowCount(); }
     std::string_view row(std::int32_t i, std::string& scratch) const override { return storage_.row(i, scratch); }
+    void forEachRow(std::int32_t from, const std::function<bool(std::string_view)>& visit) const override
+    {
+        storage_.forEachRow(from, visit);
+    }
+    std::int32_t findRow(std::int32_t from, std::int32_t to, std::string_view bytes, const CodePage& codePage) const override
+    {
+        return storage_.findRow(from, to, bytes, codePage);
+    }
     void insertRow(std::int32_t i, std::string_view bytes) override { storage_.insertRow(i, bytes); }
     void appendRow(std::string_view bytes) override { storage_.appendRow(bytes); }
     void replaceText(std::string&& text) override { storage_.replaceText(std::move(text)); }
@@ -93,6 +101,23 @@ TEST_F(MemoEditTest, UndoAndRedoCountAsChanges)
     QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(memo.lines().Text(), "");
     EXPECT_TRUE(memo.lines().IsModified());
+}
+
+// Read by number, walked or searched, such a row reads alike, and equals
+// no row a file could hold.
+TEST_F(MemoEditTest, ARowWithACharacterTheCodePageCannotHoldReadsItAsNul)
+{
+    memo.setPlainText(QStringLiteral(u"x\na\u03b1b\nA?B"));
+    const std::string withNul("a\0b", 3);
+    EXPECT_EQ(memo.lines().LineAt(1), withNul);
+    std::vector<std::string> walked;
+    memo.lines().ForEachLine(1, [&](std::string_view line) {
+        walked.emplace_back(line);
+        return true;
+    });
+    EXPECT_EQ(walked, (std::vector<std::string>{withNul, "A?B"}));
+    EXPECT_EQ(memo.lines().FindLine("a?b"), 2);
+    EXPECT_EQ(memo.lines().FindLine(withNul), 1); // only a NUL of its own finds it
 }
 
 TEST_F(MemoEditTest, ACharacterTheCodePageCannotHoldFailsTheSave)

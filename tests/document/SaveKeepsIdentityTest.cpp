@@ -1,0 +1,315 @@
+// A save keeps everything the file had besides its bytes: its other names,
+// its owner and group, its mode, every extended attribute and its ACL, and it
+// never widens who may read or write it. What the save kept is read back with
+// the system's own tools (stat, getfacl, getfattr); the cases of a user who
+// is not root run the store probe under setpriv as the user "nobody".
+
+#include "FailureOf.h"
+#include "TempDir.h"
+
+#include "AtomicFileWriter.h"
+#include "ByteRowStorage.h"
+#include "LineBuffer.h"
+#include "RepositoryError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace evantor::testing {
+namespace {
+
+constexpr int kProbeStored = 42;
+constexpr uid_t kNobody = 65534;
+constexpr std::string_view kOld = "[Repository Pages]\r\nForms=\r\n";
+constexpr std::string_view kNew = "[C:\\Work\\About.pas]\r\nType=FormTemplate\r\n\r\n[Repository Pages]\r\nForms=\r\n";
+
+struct ProcessResult {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+ProcessResult run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ProcessResult result;
+    if (!process.waitForFinished(60000))
+        return result;
+    result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    return result;
+}
+
+QString tool(const char* name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// Everything getfacl and getfattr can say of a file, as they say it.
+QString accessRules(const QString& file)
+{
+    const ProcessResult acl = run(tool("getfacl"), {QStringLiteral("-p"), QStringLiteral("--absolute-names"), file});
+    const ProcessResult attributes = run(tool("getfattr"), {QStringLiteral("--absolute-names"), QStringLiteral("-d"),
+                                                  QStringLiteral("-m"), QStringLiteral("-"), QStringLiteral("-e"),
+                                                  QStringLiteral("hex"), file});
+    return acl.out + QStringLiteral("----\n") + attributes.out;
+}
+
+struct stat statOf(const QString& file)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(file).constData(), &st);
+    return st;
+}
+
+QString reason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+class SaveKeepsIdentity : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Others must reach the folder for the runs as another user.
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.root()).constData(), 0755), 0);
+        source = dir.write(QStringLiteral("source.txt"), kNew);
+        ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0644), 0);
+        ASSERT_TRUE(QDir().mkpath(dir.path(QStringLiteral("box"))));
+        folder = dir.path(QStringLiteral("box"));
+        target = folder + QStringLiteral("/templates.dro");
+        ASSERT_FALSE(dir.write(QStringLiteral("box/templates.dro"), kOld).isEmpty());
+        buffer.LoadText(source);
+    }
+
+    static bool haveAclTools() { return !tool("getfacl").isEmpty() && !tool("setfacl").isEmpty() && !tool("setfattr").isEmpty(); }
+
+    bool attributesWork() const
+    {
+        return ::setxattr(QFile::encodeName(target).constData(), "user.evantor-probe", "1", 1, 0) == 0
+            && ::removexattr(QFile::encodeName(target).constData(), "user.evantor-probe") == 0;
+    }
+
+    QStringList folderEntries() const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    // The probe saves source over target as the user nobody.
+    ProcessResult storeAsNobody(const QStringList& environment = {}) const
+    {
+        QStringList arguments{QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
+                              QStringLiteral("--clear-groups"), QStringLiteral("env")};
+        arguments << environment << QStringLiteral(STORE_TEXT_PROBE) << source << target;
+        return run(tool("setpriv"), arguments);
+    }
+
+    void requireSetpriv() const
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "the cases of another user need root to set them up";
+        if (tool("setpriv").isEmpty())
+            GTEST_SKIP() << "setpriv is not installed";
+        if (run(tool("setpriv"), {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
+                                  QStringLiteral("--clear-groups"), QStringLiteral("true")})
+                .code
+            != 0)
+            GTEST_SKIP() << "setpriv cannot change the user here";
+    }
+
+    void chown(const QString& file, uid_t uid, gid_t gid) const
+    {
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), uid, gid), 0) << std::strerror(errno);
+    }
+    void chmod(const QString& file, mode_t mode) const
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0) << std::strerror(errno);
+    }
+
+    TempDir dir;
+    QString source;
+    QString folder;
+    QString target;
+    ByteRowStorage storage;
+    LineBuffer buffer{storage};
+};
+
+TEST_F(SaveKeepsIdentity, EveryNameOfAHardLinkedFileSeesTheNewBytes)
+{
+    const QString other = folder + QStringLiteral("/other-name.dro");
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+    const ino_t inode = statOf(target).st_ino;
+    {
+        AtomicFileWriter writer(target, [] { return std::int64_t(kNew.size()); });
+        EXPECT_EQ(writer.method(), SaveMethod::InPlace);
+    } // abandoned: nothing written, nothing left
+    EXPECT_EQ(TempDir::read(target), kOld);
+    buffer.StoreText(target);
+    EXPECT_EQ(TempDir::read(target), kNew);
+    EXPECT_EQ(TempDir::read(other), kNew);
+    EXPECT_EQ(statOf(target).st_ino, inode);
+    EXPECT_EQ(statOf(target).st_nlink, 2u);
+    EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("other-name.dro"), QStringLiteral("templates.dro")}));
+}
+
+// Attributes and ACL, on both ways of saving, and with a folder whose default
+// ACL would give a new file rules of its own.
+TEST_F(SaveKeepsIdentity, AttributesAndAclStayExactlyAndAccessIsNeverWidened)
+{
+    if (!haveAclTools())
+        GTEST_SKIP() << "getfacl, setfacl or setfattr is missing (packages acl, attr)";
+    if (!attributesWork())
+        GTEST_SKIP() << "the file system here holds no extended attributes";
+    struct Case {
+        const char* name;
+        bool hardLink;
+        bool folderDefaultAcl;
+        bool fileAcl;
+        SaveMethod method;
+    };
+    const Case cases[] = {
+        {"one name, rename", false, false, true, SaveMethod::Rename},
+        {"hard link, in place", true, false, true, SaveMethod::InPlace},
+        {"folder default ACL, file without one", false, true, false, SaveMethod::Rename},
+        {"folder default ACL, file with its own", false, true, true, SaveMethod::Rename},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString other = folder + QStringLiteral("/other-name.dro");
+        QFile::remove(other);
+        ASSERT_EQ(run(tool("setfacl"), {QStringLiteral("-b"), QStringLiteral("-k"), folder}).code, 0);
+        ASSERT_FALSE(dir.write(QStringLiteral("box/templates.dro"), kOld).isEmpty());
+        ASSERT_EQ(run(tool("setfacl"), {QStringLiteral("-b"), target}).code, 0);
+        chmod(target, 0640);
+        if (c.fileAcl) {
+            ASSERT_EQ(run(tool("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), target}).code, 0);
+        }
+        if (c.folderDefaultAcl) {
+            ASSERT_EQ(run(tool("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
+                                            QStringLiteral("u:nobody:rwx,g::rwx,o::rwx"), folder})
+                          .code,
+                      0);
+        }
+        ASSERT_EQ(run(tool("setfattr"), {QStringLiteral("-n"), QStringLiteral("user.origin"), QStringLiteral("-v"),
+                                         QStringLiteral("templates of 1998"), target})
+                      .code,
+                  0);
+        if (::geteuid() == 0) { // root sees and may give the trusted ones too
+            ASSERT_EQ(run(tool("setfattr"), {QStringLiteral("-n"), QStringLiteral("trusted.evantor"),
+                                             QStringLiteral("-v"), QStringLiteral("kept"), target})
+                          .code,
+                      0);
+        }
+        if (c.hardLink) {
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+        }
+        const QString before = accessRules(target);
+        // With an ACL the group bits show its mask.
+        const mode_t mode = statOf(target).st_mode & 07777;
+        ASSERT_TRUE(before.contains(QStringLiteral("user.origin")));
+        EXPECT_EQ(before.contains(QStringLiteral("user:nobody:rw-")), c.fileAcl);
+        {
+            AtomicFileWriter probe(target, [] { return std::int64_t(0); });
+            EXPECT_EQ(probe.method(), c.method);
+        }
+        buffer.StoreText(target);
+        EXPECT_EQ(TempDir::read(target), kNew);
+        EXPECT_EQ(accessRules(target), before);
+        EXPECT_EQ(statOf(target).st_mode & 07777, mode);
+        EXPECT_TRUE(accessRules(target).contains(QStringLiteral("group::r--")));
+    }
+}
+
+TEST_F(SaveKeepsIdentity, AnotherUsersFileInAFolderTheUserMayWriteKeepsItsOwner)
+{
+    requireSetpriv();
+    chown(folder, kNobody, kNobody);
+    chown(target, 0, 0);
+    chmod(target, 0666);
+    const ProcessResult saved = storeAsNobody();
+    ASSERT_EQ(saved.code, kProbeStored) << saved.err.toStdString();
+    EXPECT_EQ(TempDir::read(target), kNew);
+    const struct stat st = statOf(target);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("templates.dro")});
+}
+
+TEST_F(SaveKeepsIdentity, AWritableFileInAReadOnlyFolderIsSavedInPlace)
+{
+    requireSetpriv();
+    chown(folder, 0, 0);
+    chmod(folder, 0755);
+    chown(target, kNobody, kNobody);
+    chmod(target, 0640);
+    // The backup goes to the temporary folder, and goes again.
+    const QString scratch = dir.path(QStringLiteral("scratch"));
+    ASSERT_TRUE(QDir().mkpath(scratch));
+    chown(scratch, kNobody, kNobody);
+    const ProcessResult saved = storeAsNobody({QStringLiteral("TMPDIR=") + scratch});
+    ASSERT_EQ(saved.code, kProbeStored) << saved.err.toStdString();
+    EXPECT_EQ(TempDir::read(target), kNew);
+    EXPECT_EQ(statOf(target).st_uid, kNobody);
+    EXPECT_EQ(statOf(target).st_mode & 07777, 0640u);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("templates.dro")});
+    EXPECT_TRUE(QDir(scratch).isEmpty());
+
+    // A new file cannot be made there: refused, with the system's reason.
+    const QString fresh = folder + QStringLiteral("/new.dro");
+    const ProcessResult refused = run(tool("setpriv"), {QStringLiteral("--reuid=%1").arg(kNobody),
+                                              QStringLiteral("--regid=%1").arg(kNobody), QStringLiteral("--clear-groups"),
+                                              QStringLiteral(STORE_TEXT_PROBE), source, fresh});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, QStringLiteral("Cannot create file %1: %2").arg(fresh, reason(EACCES)));
+}
+
+TEST_F(SaveKeepsIdentity, AccessGivenByTheAclAloneStaysAsNarrowAsItWas)
+{
+    requireSetpriv();
+    if (!haveAclTools())
+        GTEST_SKIP() << "getfacl, setfacl or setfattr is missing (packages acl, attr)";
+    if (!attributesWork())
+        GTEST_SKIP() << "the file system here holds no extended attributes";
+    chown(folder, kNobody, kNobody);
+    chown(target, 0, 0);
+    chmod(target, 0640);
+    ASSERT_EQ(run(tool("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), target}).code, 0);
+    const QString before = accessRules(target);
+    ASSERT_TRUE(before.contains(QStringLiteral("group::r--")));
+    const ProcessResult saved = storeAsNobody();
+    ASSERT_EQ(saved.code, kProbeStored) << saved.err.toStdString();
+    EXPECT_EQ(TempDir::read(target), kNew);
+    EXPECT_EQ(accessRules(target), before);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("templates.dro")});
+}
+
+// The folder would let the user replace it; the file itself says no.
+TEST_F(SaveKeepsIdentity, AFileTheUserMayNotWriteIsNotReplacedThroughTheFolder)
+{
+    requireSetpriv();
+    chown(folder, kNobody, kNobody);
+    chown(target, 0, 0);
+    chmod(target, 0644);
+    const ProcessResult refused = storeAsNobody();
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, QStringLiteral("Cannot create file %1: %2").arg(target, reason(EACCES)));
+    EXPECT_EQ(TempDir::read(target), kOld);
+    EXPECT_EQ(statOf(target).st_uid, 0u);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("templates.dro")});
+}
+
+} // namespace
+} // namespace evantor::testing

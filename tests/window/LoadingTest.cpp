@@ -1,0 +1,54 @@
+// What the window shows while a file loads, and how it refuses one too large
+// for the editor.
+
+#include "WindowFixture.h"
+
+#include "RowStorage.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace evantor::testing {
+namespace {
+
+using Loading = WindowFixture;
+
+TEST_F(Loading, TheWaitCursorShowsWhileAFileLoads)
+{
+    QList<Qt::CursorShape> seen;
+    QObject::connect(window->Memo1, &MemoEdit::textReplaced, window.get(), [&] {
+        seen.append(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+    });
+    openWithKeys(repository());
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.constLast(), Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // And it goes when the load fails, before the error box shows.
+    dialogs.openAnswers.push_back(dir.path(QStringLiteral("missing.dro")));
+    QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Sparse files: their size is what the file system says, no disk is used.
+TEST_F(Loading, AFileOverTheCapacityIsRefusedBeforeItIsRead)
+{
+    for (const std::int64_t size : {kEditorCapacity + 1, std::int64_t(1) << 30}) {
+        SCOPED_TRACE(size);
+        const QString file = dir.path(QStringLiteral("huge.dro"));
+        QFile huge(file);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(huge.resize(qint64(size)));
+        huge.close();
+        dialogs.errors.clear();
+        dialogs.openAnswers.push_back(file);
+        QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
+        // Read, the file's first byte would have been refused as a NUL byte.
+        EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Text exceeds memo capacity.")});
+        EXPECT_FALSE(window->SaveRep->isEnabled());
+    }
+}
+
+} // namespace
+} // namespace evantor::testing
