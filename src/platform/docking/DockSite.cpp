@@ -4,7 +4,6 @@
 
 #include "docking/ControlBar.h"
 #include "docking/FloatingPaneWindow.h"
-#include "docking/PaneTitle.h"
 #include "docking/PaneDrag.h"
 
 #include <QComboBox>
