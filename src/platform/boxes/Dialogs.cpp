@@ -38,14 +38,14 @@ void QtDialogs::error(QWidget* parent, const QString& caption, const QString& te
 
 SaveChoice QtDialogs::askToSave(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Confirm"), text, QMessageBox::NoButton, parent);
+    CentredMessageBox box(QMessageBox::Warning, QStringLiteral("Confirm"), text, parent);
     QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     // Esc and the close box both press Cancel.
     box.setEscapeButton(cancel);
-    runCentred(box);
+    box.exec();
     if (box.clickedButton() == save)
         return SaveChoice::Save;
     return box.clickedButton() == discard ? SaveChoice::Discard : SaveChoice::Cancel;
