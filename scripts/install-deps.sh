@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and fuzzing need,
 # when any of them is missing, and any further packages named as arguments.
-# Uses sudo unless already root.
+# With --run first: only what building and running the program needs (no
+# GoogleTest, Google Benchmark, clang or strace). Uses sudo unless already
+# root.
 set -euo pipefail
+
+run_only=false
+if [ "${1:-}" = "--run" ]; then
+  run_only=true
+  shift
+fi
 
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+)
+$run_only || packages+=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   strace util-linux acl attr
-  "$@"
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

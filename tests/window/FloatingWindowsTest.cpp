@@ -8,6 +8,7 @@
 
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -130,12 +131,20 @@ TEST_F(FloatingWindows, AFloatingMessageViewsTitleEmptiesAtTheNextAdd)
     QWidget* floating = site().floatingWindow(window->Messageview);
     ASSERT_NE(floating, nullptr);
     EXPECT_TRUE(floating->windowTitle().startsWith(QStringLiteral("Remember to write a name"))) << floating->windowTitle().toStdString();
+    // The first line of the message view, not the whole of it.
+    EXPECT_FALSE(floating->windowTitle().contains(u'\n'));
+    EXPECT_LE(floating->windowTitle().size(), 60);
+    EXPECT_TRUE(window->Messageview->toPlainText().startsWith(floating->windowTitle().chopped(1)));
     // Shortcuts work from the floating window too.
     floating->activateWindow();
     window->Messageview->setFocus();
     QTest::keyClick(window->Messageview, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(dialogs.confirmations.size(), 2);
     EXPECT_EQ(floating->windowTitle(), QString());
+    // The title bar stays blank: the platform would put the program's name
+    // in an empty title, so it is given a blank one.
+    ASSERT_NE(floating->windowHandle(), nullptr);
+    EXPECT_EQ(floating->windowHandle()->title(), QStringLiteral(" "));
     EXPECT_EQ(window->Messageview->lines().LineCount(), 2);
 }
 

@@ -41,7 +41,8 @@ class DockSite : public QObject {
 
 public:
     // Where a floating window's title comes from: the pane's text as it
-    // stands when the window is made or updateTitle() is called.
+    // stands when the window is made or updateTitle() is called, made a
+    // title by paneTitle().
     using TitleSource = std::function<QString()>;
 
     explicit DockSite(QWidget* window);
