@@ -246,7 +246,14 @@ bool reserve(const NativeFile& file, std::int64_t size)
     // Allocation without a change of size or content.
     FILE_ALLOCATION_INFO allocation{};
     allocation.AllocationSize.QuadPart = size;
-    return SetFileInformationByHandle(handleOf(file), FileAllocationInfo, &allocation, sizeof allocation) || fail();
+    if (SetFileInformationByHandle(handleOf(file), FileAllocationInfo, &allocation, sizeof allocation))
+        return true;
+    // A file system (or Wine) that cannot reserve space is written without,
+    // as on POSIX; the backup still guards the old bytes.
+    const DWORD code = GetLastError();
+    if (code == ERROR_CALL_NOT_IMPLEMENTED || code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED)
+        return true;
+    return failWith(code);
 }
 
 bool writeAll(const NativeFile& file, std::string_view bytes)
