@@ -3,19 +3,18 @@
 #include "filebrowser/FileListBox.h"
 #include "boxes/ErrorBox.h"
 #include "filebrowser/DriveList.h"
+#include "filebrowser/FolderPicture.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -50,14 +49,14 @@ QStringList subfoldersOf(const QString& folder)
 
 // A QListWidget has no indentation of its own; a pixmap with room on its left
 // gives every level its step, and the delegate takes a pixmap's own size.
-QPixmap indentedIcon(const QIcon& icon, int level, qreal ratio)
+QPixmap indentedIcon(FolderShape shape, int level, qreal ratio)
 {
     const int width = level * kIndent + kIconSize;
     QPixmap pixmap(QSize(width, kIconSize) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    icon.paint(&painter, QRect(level * kIndent, 0, kIconSize, kIconSize));
+    paintFolder(painter, QRectF(level * kIndent, 0, kIconSize, kIconSize), shape);
     return pixmap;
 }
 
@@ -96,18 +95,16 @@ void DirectoryListBox::setDirectory(const QString& path)
 
 void DirectoryListBox::rebuild(const QString& folder, const QStringList& subfolders)
 {
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, this);
     const qreal ratio = devicePixelRatioF();
     QFont bold = font();
     bold.setBold(true);
     const QFontMetrics plainMetrics(font());
     const QFontMetrics boldMetrics(bold);
 
-    const auto add = [&](const QString& path, const QString& text, int level, const QIcon& icon) {
+    const auto add = [&](const QString& path, const QString& text, int level, FolderShape shape) {
         auto* entry = new QListWidgetItem(text, this);
         entry->setData(PathRole, path);
-        entry->setData(Qt::DecorationRole, indentedIcon(icon, level, ratio));
+        entry->setData(Qt::DecorationRole, indentedIcon(shape, level, ratio));
         entry->setSizeHint(QSize(level * kIndent + kIconSize + plainMetrics.horizontalAdvance(text) + 12, kRowHeight));
         return entry;
     };
@@ -117,7 +114,7 @@ void DirectoryListBox::rebuild(const QString& folder, const QStringList& subfold
     for (int level = 0; level < way.size(); ++level) {
         const QString& path = way[level];
         const QString text = level == 0 ? QDir::toNativeSeparators(path) : path.section(u'/', -1);
-        add(path, text, level, open);
+        add(path, text, level, FolderShape::Open);
     }
     QListWidgetItem* current = item(count() - 1);
     current->setFont(bold);
@@ -126,7 +123,7 @@ void DirectoryListBox::rebuild(const QString& folder, const QStringList& subfold
                                                      0));
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     for (const QString& name : subfolders)
-        add(base + name, name, int(way.size()), closed);
+        add(base + name, name, int(way.size()), FolderShape::Closed);
 
     setCurrentItem(current);
     scrollToItem(current);
