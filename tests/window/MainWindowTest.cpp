@@ -1,3 +1,4 @@
+#include "SystemReason.h"
 #include "WindowFixture.h"
 
 #include "commands/DropDownButton.h"
@@ -106,7 +107,7 @@ TEST_F(MainWindow, ALoadFailureShowsTheErrorBoxAndTheWindowGoesOn)
     const QString missing = dir.path(QStringLiteral("missing.dro"));
     dialogs.openAnswers.push_back(missing);
     QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot open file %1: %2.").arg(missing, QString::fromLocal8Bit(std::strerror(ENOENT)))});
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot open file %1: %2.").arg(missing, systemReason(Reason::NotFound))});
     EXPECT_EQ(dialogs.errorCaptions, QStringList{QStringLiteral("evantor")});
     EXPECT_FALSE(window->SaveRep->isEnabled());
     EXPECT_TRUE(window->OpenRep->isEnabled());

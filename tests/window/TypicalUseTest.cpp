@@ -38,8 +38,10 @@ TEST_F(TypicalUse, OpenChooseAddFillInAndSave)
     EXPECT_EQ(panel(1), QString()); // shown at the next key
 
     // Row 6 is the first entry's Name= row: go there and type the name.
+    // Down goes by screen lines, and an entry's long path may wrap (it does
+    // under Wine, where the temporary folder is C:\users\...\Temp).
     window->Memo1->moveCursor(QTextCursor::Start);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 12 && window->Memo1->textCursor().blockNumber() < 6; ++i)
         QTest::keyClick(window->Memo1, Qt::Key_Down);
     EXPECT_EQ(panel(0), QStringLiteral("  5: 0")); // the position from before the last key
     EXPECT_EQ(panel(1), QStringLiteral("Modified"));

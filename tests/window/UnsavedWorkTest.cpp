@@ -2,6 +2,7 @@
 // Exit command's Ctrl+F4, or the close box, which Alt+F4 presses through the
 // window manager) and Open first ask whether to save them.
 
+#include "SystemReason.h"
 #include "WindowFixture.h"
 
 #include <QWindow>
@@ -99,7 +100,7 @@ TEST_F(UnsavedWork, AFailedSaveClosesNothingAndTellsWhy)
         EXPECT_FALSE(way.wentOn(*this));
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot create file %1: %2.")
-                                                  .arg(file, QString::fromLocal8Bit(std::strerror(EACCES)))});
+                                                  .arg(file, systemReason(Reason::AccessDenied))});
         EXPECT_TRUE(TempDir::read(file) == repository());
         EXPECT_TRUE(window->Memo1->lines().IsModified());
         ::chmod(QFile::encodeName(file).constData(), 0644);

@@ -4,6 +4,8 @@
 #include "filebrowser/DriveList.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -56,13 +58,20 @@ QString volumeLabel(const wchar_t* root)
     return QString::fromWCharArray(name);
 }
 
-// The system keeps each drive's current folder in a hidden variable of the
-// environment, "=C:" for drive C:, which the C runtime's chdir() and the
-// command prompt set and GetFullPathName("C:") reads for any drive but the
-// process's own.
-std::wstring driveVariable(const QString& root)
+// Each drive's current folder while the program runs. The system's own
+// record, the hidden "=C:" variables of the environment, is read but not
+// written: the C runtime keeps a copy of the environment of its own, and
+// Wine's msvcrt has been seen to read freed memory in getenv() once those
+// variables changed underneath it.
+QHash<QChar, QString>& driveFolders()
 {
-    return L"=" + root.left(2).toUpper().toStdWString();
+    static QHash<QChar, QString> folders;
+    return folders;
+}
+
+QChar driveLetter(const QString& path)
+{
+    return path.at(0).toUpper();
 }
 
 } // namespace
@@ -122,21 +131,13 @@ QString displayText(const Drive& drive)
 QString currentFolder(const Drive& drive)
 {
     if (isDriveRoot(drive.root)) {
-        // The process's own drive answers with the process's current folder,
-        // so the drive's variable comes first.
-        const std::wstring name = driveVariable(drive.root);
-        if (const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0)) {
-            std::wstring buffer(size, L'\0');
-            const DWORD length = GetEnvironmentVariableW(name.c_str(), buffer.data(), size);
-            const QString folder = QDir::cleanPath(
-                QDir::fromNativeSeparators(QString::fromWCharArray(buffer.data(), int(length))));
-            // A folder removed since then gives way to what the system says.
-            if (length && length < size && folder.startsWith(drive.root.left(2), Qt::CaseInsensitive)
-                && QFileInfo(folder).isDir())
-                return folder;
-        }
-        // "X:" alone names the drive's own current folder, which the system
-        // keeps for every drive apart from the process's current folder.
+        // A folder removed since then gives way to what the system says.
+        const QString known = driveFolders().value(driveLetter(drive.root));
+        if (!known.isEmpty() && QFileInfo(known).isDir())
+            return known;
+        // "X:" alone names the drive's own current folder: the process's
+        // current folder on its own drive, the one the system was given at
+        // start (by a command prompt) on any other.
         const std::wstring letter = drive.root.left(2).toStdWString();
         const DWORD size = GetFullPathNameW(letter.c_str(), 0, nullptr, nullptr);
         if (size) {
@@ -153,7 +154,7 @@ void rememberFolder(const QString& folder)
 {
     const QString clean = QDir::cleanPath(folder);
     if (clean.size() >= 2 && clean[0].isLetter() && clean[1] == u':')
-        SetEnvironmentVariableW(driveVariable(clean).c_str(), QDir::toNativeSeparators(clean).toStdWString().c_str());
+        driveFolders().insert(driveLetter(clean), clean);
 }
 
 QString folderReadError(const QString& path)
