@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QStringList>
 
 #include <algorithm>
@@ -126,7 +127,24 @@ void DirectoryListBox::rebuild(const QString& folder, const QStringList& subfold
         add(base + name, name, int(way.size()), FolderShape::Closed);
 
     setCurrentItem(current);
-    scrollToItem(current);
+    showTheWayDown();
+}
+
+// As much of the way down to the current folder as fits, the current folder
+// always. A list is read before the window gives it its size, and only an
+// early scroll for a small list would otherwise hide the root for good.
+void DirectoryListBox::showTheWayDown()
+{
+    if (QListWidgetItem* current = currentItem()) {
+        scrollToTop();
+        scrollToItem(current);
+    }
+}
+
+void DirectoryListBox::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    showTheWayDown();
 }
 
 void DirectoryListBox::openEntry(const QListWidgetItem* entry)

@@ -45,10 +45,12 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void openEntry(const QListWidgetItem* entry);
     void rebuild(const QString& folder, const QStringList& subfolders);
+    void showTheWayDown();
 
     QString directory_;
     QPointer<FileListBox> fileList_;

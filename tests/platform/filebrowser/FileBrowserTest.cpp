@@ -335,6 +335,24 @@ TEST_F(FileBrowserTest, ShowsTheWayDownThenVisibleSubfoldersIgnoringCase)
     EXPECT_EQ(texts(files), names({"Unit.pas"}));
 }
 
+// A list is read before the window gives it its size; once it has room, the
+// way down from the root shows above the current folder, not only the latter.
+TEST_F(FileBrowserTest, ARootListedWhileSmallShowsOnceThereIsRoom)
+{
+    const QString folder = makeDir(work());
+    for (int i = 0; i < 40; ++i)
+        makeDir(folder + QStringLiteral("/Sub%1").arg(i, 2, 10, QLatin1Char('0')));
+    DirectoryListBox list;
+    list.resize(120, 40);
+    list.setDirectory(folder);
+    list.resize(200, 400);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QRect shown = list.viewport()->rect();
+    EXPECT_TRUE(shown.contains(list.visualItemRect(list.item(0)))) << "the root is scrolled away";
+    EXPECT_TRUE(shown.contains(list.visualItemRect(list.currentItem())));
+}
+
 TEST_F(FileBrowserTest, GoesDownByDoubleClickAndBackUpByEnter)
 {
     const QString folder = makeDir(work());
