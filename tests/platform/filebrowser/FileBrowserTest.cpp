@@ -9,6 +9,7 @@
 #include "filebrowser/FileListBox.h"
 
 #include <QAbstractItemView>
+#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -348,9 +349,15 @@ TEST_F(FileBrowserTest, ARootListedWhileSmallShowsOnceThereIsRoom)
     list.resize(200, 400);
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    const QRect shown = list.viewport()->rect();
-    EXPECT_TRUE(shown.contains(list.visualItemRect(list.item(0)))) << "the root is scrolled away";
-    EXPECT_TRUE(shown.contains(list.visualItemRect(list.currentItem())));
+    // Seen from top to bottom: a long name may run on beyond the right edge.
+    // The view lays its items out a moment after they come.
+    const auto shows = [&](const QListWidgetItem* item) {
+        const QRect row = list.visualItemRect(item);
+        return row.isValid() && row.top() >= 0 && row.bottom() < list.viewport()->height();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(list.item(0)); }, 2000))
+        << "the root is scrolled away, to " << list.verticalScrollBar()->value();
+    EXPECT_TRUE(shows(list.currentItem()));
 }
 
 TEST_F(FileBrowserTest, GoesDownByDoubleClickAndBackUpByEnter)
