@@ -60,6 +60,19 @@ endif()
 find_program(EVANTOR_GZIP gzip)
 set(debian_doc ${CMAKE_BINARY_DIR}/debian-doc)
 configure_file(${PROJECT_SOURCE_DIR}/data/debian/changelog.in ${debian_doc}/changelog @ONLY)
+# The copyright's format is named as the system's own packages name it: dpkg,
+# on every Debian system, carries a copyright in that format. Elsewhere the
+# copyright goes without the line and is plain text.
+file(STRINGS /usr/share/doc/dpkg/copyright copyright_format REGEX "^Format: " LIMIT_COUNT 1)
+file(READ ${PROJECT_SOURCE_DIR}/data/debian/copyright.in copyright_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/copyright.in)
+if(copyright_format)
+  string(REPLACE "Format: @EVANTOR_COPYRIGHT_FORMAT@" "${copyright_format}" copyright_text "${copyright_text}")
+else()
+  message(STATUS "No /usr/share/doc/dpkg/copyright: the package's copyright names no format")
+  string(REGEX REPLACE "^Format: @EVANTOR_COPYRIGHT_FORMAT@\n" "" copyright_text "${copyright_text}")
+endif()
+file(WRITE ${debian_doc}/copyright "${copyright_text}")
 add_custom_command(
   OUTPUT ${debian_doc}/changelog.gz ${debian_doc}/evantor.1.gz
   COMMAND ${EVANTOR_GZIP} -9n -c ${debian_doc}/changelog > ${debian_doc}/changelog.gz
@@ -72,5 +85,5 @@ install(FILES ${debian_doc}/evantor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man
 # What lintian is told to let pass, each with its reason beside it.
 install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME evantor)
-install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright ${debian_doc}/changelog.gz
+install(FILES ${debian_doc}/copyright ${debian_doc}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/evantor)
