@@ -64,15 +64,14 @@ configure_file(${PROJECT_SOURCE_DIR}/data/debian/changelog.in ${debian_doc}/chan
 # on every Debian system, carries a copyright in that format. Elsewhere the
 # copyright goes without the line and is plain text.
 file(STRINGS /usr/share/doc/dpkg/copyright copyright_format REGEX "^Format: " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Format: *" "" EVANTOR_COPYRIGHT_FORMAT "${copyright_format}")
 file(READ ${PROJECT_SOURCE_DIR}/data/debian/copyright.in copyright_text)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/copyright.in)
-if(copyright_format)
-  string(REPLACE "Format: @EVANTOR_COPYRIGHT_FORMAT@" "${copyright_format}" copyright_text "${copyright_text}")
-else()
+if(NOT EVANTOR_COPYRIGHT_FORMAT)
   message(STATUS "No /usr/share/doc/dpkg/copyright: the package's copyright names no format")
-  string(REGEX REPLACE "^Format: @EVANTOR_COPYRIGHT_FORMAT@\n" "" copyright_text "${copyright_text}")
+  string(REGEX REPLACE "^Format: [^\n]*\n" "" copyright_text "${copyright_text}")
 endif()
-file(WRITE ${debian_doc}/copyright "${copyright_text}")
+file(CONFIGURE OUTPUT ${debian_doc}/copyright CONTENT "${copyright_text}" @ONLY)
 add_custom_command(
   OUTPUT ${debian_doc}/changelog.gz ${debian_doc}/evantor.1.gz
   COMMAND ${EVANTOR_GZIP} -9n -c ${debian_doc}/changelog > ${debian_doc}/changelog.gz
