@@ -107,28 +107,6 @@ protected:
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
-    // The probe saves source over target as the user nobody.
-    ProcessResult storeAsNobody(const QStringList& environment = {}) const
-    {
-        QStringList arguments{QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
-                              QStringLiteral("--clear-groups"), QStringLiteral("env")};
-        arguments << environment << QStringLiteral(STORE_TEXT_PROBE) << source << target;
-        return run(tool("setpriv"), arguments);
-    }
-
-    void requireSetpriv() const
-    {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "the cases of another user need root to set them up";
-        if (tool("setpriv").isEmpty())
-            GTEST_SKIP() << "setpriv is not installed";
-        if (run(tool("setpriv"), {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
-                                  QStringLiteral("--clear-groups"), QStringLiteral("true")})
-                .code
-            != 0)
-            GTEST_SKIP() << "setpriv cannot change the user here";
-    }
-
     void chown(const QString& file, uid_t uid, gid_t gid) const
     {
         ASSERT_EQ(::chown(QFile::encodeName(file).constData(), uid, gid), 0) << std::strerror(errno);
@@ -242,9 +220,45 @@ TEST_F(SaveKeepsIdentity, AttributesAndAclStayExactlyAndAccessIsNeverWidened)
     }
 }
 
-TEST_F(SaveKeepsIdentity, AnotherUsersFileInAFolderTheUserMayWriteKeepsItsOwner)
+// The cases of a user who is not root: root sets them up, the probe saves
+// as the user nobody. Skipped where root or setpriv is not at hand.
+class SaveKeepsIdentityAsNobody : public SaveKeepsIdentity {
+protected:
+    void SetUp() override
+    {
+        SaveKeepsIdentity::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "the cases of another user need root to set them up";
+        if (tool("setpriv").isEmpty())
+            GTEST_SKIP() << "setpriv is not installed";
+        if (run(tool("setpriv"), {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
+                                  QStringLiteral("--clear-groups"), QStringLiteral("true")})
+                .code
+            != 0)
+            GTEST_SKIP() << "setpriv cannot change the user here";
+        // The build tree may lie in a folder only its owner can enter (a
+        // checkout under mktemp -d): nobody runs a copy beside the files.
+        probe = dir.path(QStringLiteral("store_text_probe"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(STORE_TEXT_PROBE), probe));
+        chmod(probe, 0755);
+    }
+
+    // The probe saves source over target as the user nobody.
+    ProcessResult storeAsNobody(const QStringList& environment = {}) const
+    {
+        QStringList arguments{QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
+                              QStringLiteral("--clear-groups"), QStringLiteral("env")};
+        arguments << environment << probe << source << target;
+        return run(tool("setpriv"), arguments);
+    }
+
+    QString probe;
+};
+
+TEST_F(SaveKeepsIdentityAsNobody, AnotherUsersFileInAFolderTheUserMayWriteKeepsItsOwner)
 {
-    requireSetpriv();
     chown(folder, kNobody, kNobody);
     chown(target, 0, 0);
     chmod(target, 0666);
@@ -258,9 +272,8 @@ TEST_F(SaveKeepsIdentity, AnotherUsersFileInAFolderTheUserMayWriteKeepsItsOwner)
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("templates.dro")});
 }
 
-TEST_F(SaveKeepsIdentity, AWritableFileInAReadOnlyFolderIsSavedInPlace)
+TEST_F(SaveKeepsIdentityAsNobody, AWritableFileInAReadOnlyFolderIsSavedInPlace)
 {
-    requireSetpriv();
     chown(folder, 0, 0);
     chmod(folder, 0755);
     chown(target, kNobody, kNobody);
@@ -281,14 +294,13 @@ TEST_F(SaveKeepsIdentity, AWritableFileInAReadOnlyFolderIsSavedInPlace)
     const QString fresh = folder + QStringLiteral("/new.dro");
     const ProcessResult refused = run(tool("setpriv"), {QStringLiteral("--reuid=%1").arg(kNobody),
                                               QStringLiteral("--regid=%1").arg(kNobody), QStringLiteral("--clear-groups"),
-                                              QStringLiteral(STORE_TEXT_PROBE), source, fresh});
+                                              probe, source, fresh});
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.err, QStringLiteral("Cannot create file %1: %2").arg(fresh, reason(EACCES)));
 }
 
-TEST_F(SaveKeepsIdentity, AccessGivenByTheAclAloneStaysAsNarrowAsItWas)
+TEST_F(SaveKeepsIdentityAsNobody, AccessGivenByTheAclAloneStaysAsNarrowAsItWas)
 {
-    requireSetpriv();
     if (!haveAclTools())
         GTEST_SKIP() << "getfacl, setfacl or setfattr is missing (packages acl, attr)";
     if (!attributesWork())
@@ -307,9 +319,8 @@ TEST_F(SaveKeepsIdentity, AccessGivenByTheAclAloneStaysAsNarrowAsItWas)
 }
 
 // The folder would let the user replace it; the file itself says no.
-TEST_F(SaveKeepsIdentity, AFileTheUserMayNotWriteIsNotReplacedThroughTheFolder)
+TEST_F(SaveKeepsIdentityAsNobody, AFileTheUserMayNotWriteIsNotReplacedThroughTheFolder)
 {
-    requireSetpriv();
     chown(folder, kNobody, kNobody);
     chown(target, 0, 0);
     chmod(target, 0644);
