@@ -32,8 +32,13 @@ step "packages"
   xvfb xauth x11-utils xdotool xclip openbox imagemagick nsis
 
 step "Qt for mingw-w64"
+# The cached Qt's own toolchain file chainloads the one it was built with,
+# named by the path of the clone that built it, which may be gone: every
+# clone names its own, of the same contents (the cache key holds them).
+chainload=(-DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake")
 if [ -n "${EVANTOR_QT_PREFIX:-}" ]; then
   qt=$EVANTOR_QT_PREFIX     # a static mingw-w64 Qt of your own
+  chainload=()
 elif [ "$scope" = document ]; then
   qt=$("$root/scripts/windows-qt.sh" core)
   cat "$qt/.complete"
@@ -58,7 +63,7 @@ code_pages() {
 
 if [ "$scope" = document ]; then
   step "the document layer for Windows"
-  "$qt/bin/qt-cmake" -S "$root" -B "$build/document" -G Ninja \
+  "$qt/bin/qt-cmake" "${chainload[@]}" -S "$root" -B "$build/document" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEVANTOR_WERROR=ON -DEVANTOR_BUILD_BENCH=OFF \
     -DEVANTOR_BUILD_PLATFORM=OFF -DEVANTOR_GTEST_SOURCE=/usr/src/googletest
   cmake --build "$build/document"
@@ -78,7 +83,7 @@ cmake -S "$root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build/host" --target render_icon
 
 step "evantor for Windows"
-"$qt/bin/qt-cmake" -S "$root" -B "$build/evantor" -G Ninja \
+"$qt/bin/qt-cmake" "${chainload[@]}" -S "$root" -B "$build/evantor" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEVANTOR_WERROR=ON -DEVANTOR_BUILD_BENCH=OFF \
   -DEVANTOR_GTEST_SOURCE=/usr/src/googletest \
   -DEVANTOR_HOST_RENDER_ICON="$build/host/tools/render_icon"
