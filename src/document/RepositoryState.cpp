@@ -116,9 +116,15 @@ void RepositoryState::writeBlock(const std::string& path, const std::string& pag
     const EntryBlock block(path, page);
     const std::int32_t first = blockRow();
     text_.InsertRows(first, block.rows());
-    messages_.AppendLine(block.nameReminder(first));
-    messages_.AppendLine(block.ancestorReminder(first));
+    tellAbout(block.nameReminder(first), first + EntryBlock::kNameRow);
+    tellAbout(block.ancestorReminder(first), first + EntryBlock::kAncestorRow);
     insertLine_ = first + EntryBlock::kRows;
+}
+
+void RepositoryState::tellAbout(std::string_view line, std::int32_t textRow)
+{
+    messages_.AppendLine(line);
+    host_.messageRefersTo(messages_.LineCount() - 1, textRow);
 }
 
 void RepositoryState::Add(const QString& pageText, const std::vector<QString>& paths)

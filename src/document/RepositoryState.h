@@ -44,6 +44,8 @@ private:
     void scanPages(std::int32_t header);
     std::int32_t blockRow() const;
     void writeBlock(const std::string& path, const std::string& page);
+    // Appends a line to the message view that speaks of the text's row.
+    void tellAbout(std::string_view line, std::int32_t textRow);
 
     LineBuffer& text_;
     LineBuffer& messages_;

@@ -68,6 +68,10 @@ void WindowRepositoryHost::handlingPath(const QString& path)
     }
 }
 
+void WindowRepositoryHost::messageRefersTo(std::int32_t, std::int32_t)
+{
+}
+
 void WindowRepositoryHost::inform(const QString& text)
 {
     dialogs_.information(&window_, text);

@@ -20,6 +20,7 @@ public:
     void saved() override;
     void addingEntries() override;
     void handlingPath(const QString& path) override;
+    void messageRefersTo(std::int32_t messageRow, std::int32_t textRow) override;
     void inform(const QString& text) override;
     Answer confirm(const QString& text) override;
 

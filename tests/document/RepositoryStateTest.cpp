@@ -170,6 +170,9 @@ TEST_F(RepositoryStateTest, AddWritesABlockPerFileInFrontOfTheBlankBeforeThePage
     EXPECT_EQ(messages.LineAt(1), "if C:\\Work\\About.pas is inherited from another form then please remember "
                                   "to write the path to the ancestor form on line :50");
     EXPECT_EQ(messages.LineAt(2), "Remember to write a name describing C:\\Splash.pas on line :54");
+    // Each reminder points at the row it names, for the window to go there.
+    using Refs = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    EXPECT_EQ(host.references, (Refs{{0, 44}, {1, 50}, {2, 54}, {3, 60}, {4, 64}, {5, 70}}));
     EXPECT_TRUE(buffer.IsModified());
     EXPECT_TRUE(host.remindersShown);
     EXPECT_EQ(host.confirmations, QStringList{QStringLiteral("Add this/theese file(s) to your delphi repository")});

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace evantor::testing {
@@ -22,6 +23,8 @@ public:
     bool remindersShown = false;     // an Add was confirmed: the message view is there
     std::vector<std::string> log;    // "opened", "openFailed", "saved", "addingEntries"
     QStringList handled;             // the paths Add handled, in order
+    // Which message row speaks of which text row, in the order told.
+    std::vector<std::pair<std::int32_t, std::int32_t>> references;
     QStringList information;
     QStringList confirmations;
     std::deque<Answer> answers;
@@ -44,6 +47,10 @@ public:
         log.push_back("addingEntries");
     }
     void handlingPath(const QString& path) override { handled << path; }
+    void messageRefersTo(std::int32_t messageRow, std::int32_t textRow) override
+    {
+        references.emplace_back(messageRow, textRow);
+    }
     void inform(const QString& text) override { information << text; }
     Answer confirm(const QString& text) override
     {
