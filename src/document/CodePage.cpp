@@ -76,6 +76,18 @@ bool CodePage::equalIgnoringCase(std::string_view a, std::string_view b) const
     return true;
 }
 
+std::string CodePage::caseKey(std::string_view bytes) const
+{
+    if (multiByte_) {
+        const QByteArray folded = toUnicode(bytes).toCaseFolded().toUtf8();
+        return std::string(folded.constData(), std::size_t(folded.size()));
+    }
+    std::string key(bytes);
+    for (char& c : key)
+        c = static_cast<char>(fold_[static_cast<unsigned char>(c)]);
+    return key;
+}
+
 QString CodePage::toUnicode(std::string_view bytes) const
 {
     if (multiByte_)

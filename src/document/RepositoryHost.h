@@ -25,8 +25,9 @@ public:
     virtual void openFailed() = 0;
     // The text was written to its file and is no longer modified.
     virtual void saved() = 0;
-    // Add was confirmed: its reminders go to the emptied message view.
-    virtual void addingEntries() = 0;
+    // The message view was emptied for a report that follows line by line:
+    // Add's reminders once it is confirmed, or a check's findings.
+    virtual void reportStarts() = 0;
     // Add is writing the entry of this path, as it was handed in.
     virtual void handlingPath(const QString& path) = 0;
     // The line just appended as row messageRow of the message view speaks

@@ -3,38 +3,13 @@
 #include "CodePage.h"
 #include "EditTransaction.h"
 #include "EntryBlock.h"
+#include "EntryFiles.h"
+#include "IniRow.h"
 #include "LineBuffer.h"
+#include "RepositoryCheck.h"
 #include "RepositoryHost.h"
 
 namespace evantor {
-
-namespace {
-
-std::string_view trimBlanks(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-// A page line names its page as an INI file names a key: what stands before
-// the first "=", without blanks at its ends; a line without "=" is the name.
-std::string pageName(std::string_view line)
-{
-    const auto equals = line.find('=');
-    if (equals == std::string_view::npos)
-        return std::string(line);
-    return std::string(trimBlanks(line.substr(0, equals)));
-}
-
-bool startsSection(std::string_view row)
-{
-    const std::string_view trimmed = trimBlanks(row);
-    return trimmed.empty() || trimmed.front() == '[';
-}
-
-} // namespace
 
 RepositoryState::RepositoryState(LineBuffer& text, LineBuffer& messages, RepositoryHost& host)
     : text_(text), messages_(messages), host_(host)
@@ -72,7 +47,7 @@ void RepositoryState::scanPages(std::int32_t header)
         return;
     }
     text_.ForEachLine(header + 1, [&](std::string_view line) {
-        pageList_.push_back(pageName(line));
+        pageList_.push_back(IniRow::pageName(line));
         return !line.empty();
     });
     insertLine_ = header == 0 ? count - 1 : header - 1;
@@ -103,7 +78,7 @@ std::int32_t RepositoryState::blockRow() const
     const std::int32_t count = text_.LineCount();
     std::int32_t row = insertLine_ < 0 || insertLine_ > count ? count : insertLine_;
     text_.ForEachLine(row, [&](std::string_view line) {
-        if (startsSection(line))
+        if (IniRow::startsSection(line))
             return false;
         ++row;
         return true;
@@ -152,7 +127,7 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     // Every block of one Add is one step, undone together.
     const EditTransaction edit(text_);
     messages_.ClearText();
-    host_.addingEntries();
+    host_.reportStarts();
     for (const QString& path : paths) {
         host_.handlingPath(path);
         const std::optional<std::string> bytes = codePage.encode(path);
@@ -164,6 +139,21 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
         }
         writeBlock(*bytes, *page);
     }
+}
+
+void RepositoryState::Check()
+{
+    if (!loaded_)
+        return;
+    EntryFiles files = EntryFiles::forRepository(filePath_, text_);
+    const RepositoryCheck check(text_, files);
+    messages_.ClearText();
+    host_.reportStarts();
+    if (const std::string notChecked = check.notChecked(); !notChecked.empty())
+        messages_.AppendLine(notChecked);
+    for (const RepositoryCheck::Finding& finding : check.findings())
+        tellAbout(RepositoryCheck::messageOf(finding), finding.row);
+    messages_.AppendLine(check.summary());
 }
 
 } // namespace evantor

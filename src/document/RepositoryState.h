@@ -32,6 +32,9 @@ public:
     // Writes an entry block for each path (in the order given) at
     // InsertLine, with pageText as the page.
     void Add(const QString& pageText, const std::vector<QString>& paths);
+    // Lists in the message view what the IDE cannot use in the text, each
+    // finding with its row; the text stays as it is.
+    void Check();
 
     const QString& FilePath() const { return filePath_; }
     const std::vector<std::string>& PageList() const { return pageList_; }

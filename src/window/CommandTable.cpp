@@ -11,17 +11,20 @@
 
 namespace evantor {
 
-const std::array<TEVantor::CommandSpec, 7>& TEVantor::commandTable()
+const std::array<TEVantor::CommandSpec, 8>& TEVantor::commandTable()
 {
     using U = UsableWhen;
-    static const std::array<CommandSpec, 7> table{{
+    static const std::array<CommandSpec, 8> table{{
         {&TEVantor::OpenRep, "OpenRep", "Open Registry", 1, Qt::CTRL | Qt::Key_O, U::Always, &TEVantor::OpenRepExecute},
         {&TEVantor::SaveRep, "SaveRep", "Save registry", 2, Qt::CTRL | Qt::Key_S, U::FileLoaded, &TEVantor::SaveRepExecute},
         {&TEVantor::Exit, "Exit", "Exit", 0, Qt::CTRL | Qt::Key_F4, U::Always, &TEVantor::ExitExecute},
         {&TEVantor::AddToRep, "AddToRep", "&Add", 3, Qt::CTRL | Qt::Key_A, U::FileLoaded, &TEVantor::AddToRepExecute},
+        // The Delphi IDE's key for compiling, whose findings land in its message view too.
+        {&TEVantor::CheckRep, "CheckRep", "Check repository", -1, Qt::CTRL | Qt::Key_F9, U::FileLoaded,
+         &TEVantor::CheckRepExecute},
         {&TEVantor::AChoosePage, "AChoosePage", "Choose page", -1, QKeyCombination(), U::PagesShown,
          &TEVantor::AChoosePageExecute},
-        {&TEVantor::AMessageView, "AMessageView", "Message view", -1, QKeyCombination(), U::RemindersShown,
+        {&TEVantor::AMessageView, "AMessageView", "Message view", -1, QKeyCombination(), U::MessagesShown,
          &TEVantor::AMessageViewExecute},
         {&TEVantor::AFloatWindows, "AFloatWindows", "&Floating windows", 5, QKeyCombination(), U::Always,
          &TEVantor::AFloatWindowsExecute},
@@ -65,7 +68,7 @@ void TEVantor::setDocumentState(const DocumentState& state)
         case UsableWhen::Always: break;
         case UsableWhen::FileLoaded: usable = state.fileLoaded; break;
         case UsableWhen::PagesShown: usable = state.pagesShown; break;
-        case UsableWhen::RemindersShown: usable = state.remindersShown; break;
+        case UsableWhen::MessagesShown: usable = state.messagesShown; break;
         }
         (this->*entry.member)->setEnabled(usable);
     }

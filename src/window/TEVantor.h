@@ -65,6 +65,7 @@ public:
     QAction* SaveRep = nullptr;
     QAction* Exit = nullptr;
     QAction* AddToRep = nullptr;
+    QAction* CheckRep = nullptr;
     QAction* AChoosePage = nullptr;
     QAction* AMessageView = nullptr;
     QAction* AFloatWindows = nullptr;
@@ -93,13 +94,13 @@ public:
     struct DocumentState {
         bool fileLoaded = false;     // the text is a loaded file's
         bool pagesShown = false;     // a file was opened once
-        bool remindersShown = false; // an Add was confirmed once
+        bool messagesShown = false;  // an Add or a check reported once
     };
     const DocumentState& documentState() const { return documentState_; }
     void setDocumentState(const DocumentState& state);
 
     // The command table's state column: when a command is usable.
-    enum class UsableWhen { Always, FileLoaded, PagesShown, RemindersShown };
+    enum class UsableWhen { Always, FileLoaded, PagesShown, MessagesShown };
     // Opens path as Open does once the dialog is confirmed with that name.
     void openFile(const QString& path);
 
@@ -113,7 +114,7 @@ public:
         UsableWhen usable;
         void (TEVantor::*handler)();
     };
-    static const std::array<CommandSpec, 7>& commandTable();
+    static const std::array<CommandSpec, 8>& commandTable();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -135,6 +136,7 @@ private:
     void SaveRepExecute();
     void ExitExecute();
     void AddToRepExecute();
+    void CheckRepExecute();
     void AChoosePageExecute();
     void AMessageViewExecute();
     void AFloatWindowsExecute();

@@ -52,6 +52,12 @@ void TEVantor::AddToRepExecute()
     repository().Add(RepPages->currentText(), paths);
 }
 
+void TEVantor::CheckRepExecute()
+{
+    const BusyCursor busy;
+    repository().Check();
+}
+
 void TEVantor::AChoosePageExecute()
 {
     if (AChoosePage->isChecked())

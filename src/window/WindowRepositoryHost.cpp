@@ -45,12 +45,12 @@ void WindowRepositoryHost::saved()
     window_.StatBar->setPanelText(TEVantor::kModifiedPanel, QString());
 }
 
-void WindowRepositoryHost::addingEntries()
+void WindowRepositoryHost::reportStarts()
 {
     window_.Messageview->show();
     nextRow_ = 0;
     TEVantor::DocumentState state = window_.documentState();
-    state.remindersShown = true;
+    state.messagesShown = true;
     window_.setDocumentState(state);
 }
 

@@ -18,7 +18,7 @@ public:
     void opened(const std::vector<std::string>& pages) override;
     void openFailed() override;
     void saved() override;
-    void addingEntries() override;
+    void reportStarts() override;
     void handlingPath(const QString& path) override;
     void messageRefersTo(std::int32_t messageRow, std::int32_t textRow) override;
     void inform(const QString& text) override;

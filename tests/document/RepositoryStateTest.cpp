@@ -58,7 +58,7 @@ TEST_F(RepositoryStateTest, OpenReadsPagesAndFixesTheInsertLine)
     EXPECT_EQ(state.InsertLine(), 41);
     EXPECT_FALSE(buffer.IsModified());
     EXPECT_TRUE(host.pagesShown && host.fileUsable);
-    EXPECT_FALSE(host.remindersShown);
+    EXPECT_FALSE(host.messagesShown);
     EXPECT_EQ(host.log, (std::vector<std::string>{"opened"}));
 }
 
@@ -174,7 +174,7 @@ TEST_F(RepositoryStateTest, AddWritesABlockPerFileInFrontOfTheBlankBeforeThePage
     using Refs = std::vector<std::pair<std::int32_t, std::int32_t>>;
     EXPECT_EQ(host.references, (Refs{{0, 44}, {1, 50}, {2, 54}, {3, 60}, {4, 64}, {5, 70}}));
     EXPECT_TRUE(buffer.IsModified());
-    EXPECT_TRUE(host.remindersShown);
+    EXPECT_TRUE(host.messagesShown);
     EXPECT_EQ(host.confirmations, QStringList{QStringLiteral("Add this/theese file(s) to your delphi repository")});
 
     // A second Add stacks behind the first and replaces the reminders.
@@ -202,7 +202,7 @@ TEST_F(RepositoryStateTest, AddStopsWithoutChangesWhenItCannotGoOn)
     EXPECT_EQ(messages.Text(), "earlier\r\n");
     EXPECT_EQ(host.information.size(), 2);
     EXPECT_EQ(host.confirmations.size(), 1);
-    EXPECT_FALSE(host.remindersShown);
+    EXPECT_FALSE(host.messagesShown);
     EXPECT_EQ(state.InsertLine(), 41);
 }
 

@@ -20,8 +20,8 @@ public:
     std::vector<std::string> pages;  // the page chooser's list
     bool pagesShown = false;         // a file was opened once: the chooser is there
     bool fileUsable = false;         // the text is a loaded file's: Save and Add may run
-    bool remindersShown = false;     // an Add was confirmed: the message view is there
-    std::vector<std::string> log;    // "opened", "openFailed", "saved", "addingEntries"
+    bool messagesShown = false;      // a report was shown: the message view is there
+    std::vector<std::string> log;    // "opened", "openFailed", "saved", "reportStarts"
     QStringList handled;             // the paths Add handled, in order
     // Which message row speaks of which text row, in the order told.
     std::vector<std::pair<std::int32_t, std::int32_t>> references;
@@ -41,10 +41,10 @@ public:
         log.push_back("openFailed");
     }
     void saved() override { log.push_back("saved"); }
-    void addingEntries() override
+    void reportStarts() override
     {
-        remindersShown = true;
-        log.push_back("addingEntries");
+        messagesShown = true;
+        log.push_back("reportStarts");
     }
     void handlingPath(const QString& path) override { handled << path; }
     void messageRefersTo(std::int32_t messageRow, std::int32_t textRow) override

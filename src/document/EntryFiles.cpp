@@ -1,0 +1,188 @@
+#include "EntryFiles.h"
+
+#include "CodePage.h"
+#include "FolderNames.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace evantor {
+
+namespace {
+
+bool isAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void asciiLower(std::string& s)
+{
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+}
+
+std::string utf8(const QString& s)
+{
+    const QByteArray bytes = s.toUtf8();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+// A name of the disk, in UTF-8, as Wine and Windows compare names: by
+// Unicode's case folding.
+std::string foldedUtf8(std::string_view name)
+{
+    std::string key(name);
+    if (isAscii(name))
+        asciiLower(key);
+    else
+        key = utf8(QString::fromUtf8(name.data(), qsizetype(name.size())).toCaseFolded());
+    return key;
+}
+
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+} // namespace
+
+struct EntryFiles::Folder {
+    Presence presence = Presence::Exists;
+    Unreadable why = Unreadable::None;
+    bool listed = false; // names holds every file; else each is looked up
+    bool foldCase = true;
+    QString native;
+    std::unordered_set<std::string> names;
+};
+
+EntryFiles::EntryFiles(const CodePage& codePage, System system, WindowsPathReader windowsPaths)
+    : codePage_(&codePage), system_(system), windowsPaths_(std::move(windowsPaths))
+{
+}
+
+EntryFiles::EntryFiles(EntryFiles&&) noexcept = default;
+EntryFiles::~EntryFiles() = default;
+
+EntryFiles::Shape EntryFiles::shapeOf(std::string_view path) const
+{
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (path.size() >= 3 && letter(path[0]) && path[1] == ':' && isSeparator(path[2]))
+        return Shape::Drive;
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\')
+        return Shape::Network;
+    if (!path.empty() && path[0] == '/')
+        return Shape::Rooted;
+    // "C:Unit1" and "\Unit1" too: the IDE's own folder or drive completes them.
+    return Shape::Relative;
+}
+
+EntryFiles::Lookup EntryFiles::find(std::string_view path)
+{
+    const Shape shape = shapeOf(path);
+    const bool windows = system_ == System::Windows;
+    switch (shape) {
+    case Shape::Relative: return {Presence::NotReadable, Unreadable::RelativeName};
+    case Shape::Network:
+        if (!windows)
+            return {Presence::NotReadable, Unreadable::NetworkPath};
+        break;
+    case Shape::Rooted:
+        if (windows)
+            return {Presence::NotReadable, Unreadable::PosixPath};
+        break;
+    case Shape::Drive:
+        if (!windows && !windowsPaths_)
+            return {Presence::NotReadable, Unreadable::NoWinePrefix};
+        if (!windows && !driveKnown(path[0]))
+            return {Presence::NotReadable, Unreadable::UnknownDrive};
+        break;
+    }
+    // A native path of Linux may hold backslashes in its names.
+    const std::size_t separator = shape == Shape::Rooted ? path.rfind('/') : path.find_last_of("\\/");
+    const std::string_view name = path.substr(separator + 1);
+    if (name.empty())
+        return {Presence::Missing};
+    // The root keeps its separator: "C:\", "/".
+    const std::size_t rootLength = shape == Shape::Drive ? 3 : shape == Shape::Rooted ? 1 : 0;
+    Folder& folder = folderOf(path.substr(0, std::max(separator, rootLength)), shape);
+    if (folder.presence != Presence::Exists)
+        return {folder.presence, folder.why};
+    if (folder.listed)
+        return {folder.names.count(nameKey(name, folder.foldCase)) ? Presence::Exists : Presence::Missing};
+    // A folder that may be entered but not listed: the name as it stands.
+    const QFileInfo file(folder.native + QLatin1Char('/') + codePage_->toUnicode(name));
+    return {file.isFile() ? Presence::Exists : Presence::Missing};
+}
+
+EntryFiles::Folder& EntryFiles::folderOf(std::string_view folderBytes, Shape shape)
+{
+    if (lastFolder_ && folderBytes == lastFolderBytes_)
+        return *lastFolder_;
+    std::string key;
+    if (shape == Shape::Rooted) {
+        key = std::string(folderBytes);
+    } else {
+        std::string windowsPath(folderBytes);
+        std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+        key = codePage_->caseKey(windowsPath);
+    }
+    auto [at, added] = folders_.try_emplace(key);
+    if (added) {
+        at->second = std::make_unique<Folder>();
+        list(*at->second, folderBytes, shape);
+    }
+    lastFolderBytes_ = folderBytes;
+    lastFolder_ = at->second.get();
+    return *lastFolder_;
+}
+
+void EntryFiles::list(Folder& folder, std::string_view folderBytes, Shape shape)
+{
+    folder.foldCase = shape != Shape::Rooted;
+    const QString path = codePage_->toUnicode(folderBytes);
+    if (shape == Shape::Drive && system_ == System::Posix) {
+        const std::optional<QString> native = windowsPaths_(path);
+        if (!native) {
+            folder.presence = Presence::Missing;
+            return;
+        }
+        folder.native = *native;
+    } else {
+        folder.native = path;
+    }
+    const fileaccess::Listing listing = fileaccess::forEachFileName(folder.native, [&](std::string_view name) {
+        folder.names.insert(folder.foldCase ? foldedUtf8(name) : std::string(name));
+    });
+    switch (listing) {
+    case fileaccess::Listing::Listed: folder.listed = true; break;
+    case fileaccess::Listing::NoFolder: folder.presence = Presence::Missing; break;
+    case fileaccess::Listing::Unreadable: break;
+    }
+}
+
+bool EntryFiles::driveKnown(char letter)
+{
+    const int index = (letter | 0x20) - 'a';
+    if (drives_[std::size_t(index)] == 0) {
+        const QString root = QString(QLatin1Char(letter)) + QStringLiteral(":\\");
+        drives_[std::size_t(index)] = windowsPaths_(root) ? 1 : -1;
+    }
+    return drives_[std::size_t(index)] > 0;
+}
+
+std::string EntryFiles::nameKey(std::string_view bytes, bool foldCase) const
+{
+    if (isAscii(bytes)) {
+        std::string key(bytes);
+        if (foldCase)
+            asciiLower(key);
+        return key;
+    }
+    const QString name = codePage_->toUnicode(bytes);
+    return utf8(foldCase ? name.toCaseFolded() : name);
+}
+
+} // namespace evantor
