@@ -2,6 +2,7 @@
 // prefix a repository file belongs to, the Windows path Wine gives each
 // unit, and the file Wine opens for a Windows path.
 
+#include "ScopedEnvironment.h"
 #include "TempDir.h"
 
 #include "ByteRowStorage.h"
@@ -18,30 +19,6 @@
 
 namespace evantor::testing {
 namespace {
-
-// Sets an environment variable for the test's length, or removes it.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<QString>& value)
-        : name_(name), old_(qEnvironmentVariableIsSet(name) ? std::optional(qEnvironmentVariable(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~ScopedEnvironment() { set(old_); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    void set(const std::optional<QString>& value) const
-    {
-        if (value)
-            qputenv(name_, value->toLocal8Bit());
-        else
-            qunsetenv(name_);
-    }
-    const char* name_;
-    std::optional<QString> old_;
-};
 
 class WinePrefixTest : public ::testing::Test {
 protected:
