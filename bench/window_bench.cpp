@@ -10,6 +10,9 @@
 //   Save             vs encoding in pieces and writing them with QSaveFile
 //   start-up         to the first paint vs a bare QMainWindow and editor
 //   peak memory      with the file open and painted vs a bare editor
+//   Check repository at a million rows, its 300,000 files on disk in a Wine
+//                    prefix, vs one walk over the editor's rows that reads
+//                    each row once
 // The bare editors take the main editor's size and font, so that both sides
 // lay out the same lines.
 
@@ -36,6 +39,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -509,6 +514,68 @@ void BM_PeakMemoryVsBareEditor(benchmark::State& state)
     state.counters["ratio"] = median(ours) / median(bare);
 }
 
+// The generated repository inside a Wine prefix as Wine lays one out, with
+// every file its entries name on drive C: but the form files of one entry in
+// a thousand: a hundred findings.
+struct CheckedRepository {
+    QTemporaryDir dir;
+    QString file;
+
+    CheckedRepository()
+    {
+        const QString prefix = dir.filePath(QStringLiteral("wine"));
+        const QString templates = prefix + QStringLiteral("/drive_c/Projects/Templates");
+        if (!QDir().mkpath(prefix + QStringLiteral("/dosdevices")) || !QDir().mkpath(templates)
+            || !QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")))
+            std::abort();
+        const std::string folder = QFile::encodeName(templates).toStdString();
+        for (int i = 0; i < 100000; ++i) {
+            for (const char* extension : {".pas", ".dfm", ".ico"}) {
+                if (i % 1000 == 999 && extension == std::string_view(".dfm"))
+                    continue;
+                const std::string path = folder + "/Unit" + std::to_string(100000 + i) + extension;
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+                if (fd < 0)
+                    std::abort();
+                ::close(fd);
+            }
+        }
+        file = prefix + QStringLiteral("/drive_c/Projects/templates.dro");
+        QFile out(file);
+        const std::string text = repositoryText(100000);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()))
+            std::abort();
+    }
+};
+
+void BM_CheckVsRowWalk(benchmark::State& state)
+{
+    static const CheckedRepository repository;
+    Window w;
+    w.open(repository.file);
+    const evantor::LineBuffer& lines = w.window.Memo1->lines();
+    const evantor::LineBuffer& messages = w.window.Messageview->lines();
+    std::vector<double> subject, floor;
+    for (auto _ : state) {
+        floor.push_back(seconds([&] {
+            std::size_t bytes = 0;
+            lines.ForEachLine(0, [&](std::string_view row) {
+                bytes += row.size();
+                return true;
+            });
+            benchmark::DoNotOptimize(bytes);
+        }));
+        subject.push_back(seconds([&] {
+            w.window.CheckRep->trigger();
+            QApplication::processEvents();
+        }));
+    }
+    report(state, subject, floor);
+    state.counters["findings"] = double(messages.LineCount() - 1);
+    if (messages.LineAt(messages.LineCount() - 1) != "100 problems in 100000 entries")
+        state.SkipWithError("the check did not find the hundred missing form files");
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenVsBareEditor)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -520,6 +587,7 @@ BENCHMARK(BM_KeyPressAtTopMiddleEndVsBareEditor)->Iterations(1)->Unit(benchmark:
 BENCHMARK(BM_SaveVsEncodeAndSaveFile)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToFirstPaintVsBareMainWindow)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryVsBareEditor)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckVsRowWalk)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
