@@ -76,16 +76,16 @@ bool CodePage::equalIgnoringCase(std::string_view a, std::string_view b) const
     return true;
 }
 
-std::string CodePage::caseKey(std::string_view bytes) const
+void CodePage::caseKey(std::string_view bytes, std::string& key) const
 {
     if (multiByte_) {
         const QByteArray folded = toUnicode(bytes).toCaseFolded().toUtf8();
-        return std::string(folded.constData(), std::size_t(folded.size()));
+        key.assign(folded.constData(), std::size_t(folded.size()));
+        return;
     }
-    std::string key(bytes);
-    for (char& c : key)
-        c = static_cast<char>(fold_[static_cast<unsigned char>(c)]);
-    return key;
+    key.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        key[i] = static_cast<char>(fold_[static_cast<unsigned char>(bytes[i])]);
 }
 
 QString CodePage::toUnicode(std::string_view bytes) const

@@ -33,10 +33,10 @@ public:
 
     // Whole-string equality with letter case ignored.
     bool equalIgnoringCase(std::string_view a, std::string_view b) const;
-    // A key that two strings share when they are equal with letter case
-    // ignored: for sets and maps of names. In a multi-byte code page it
+    // Makes key a key that two strings share when they are equal with letter
+    // case ignored: for sets and maps of names. In a multi-byte code page it
     // follows Unicode's folding instead of the system's.
-    std::string caseKey(std::string_view bytes) const;
+    void caseKey(std::string_view bytes, std::string& key) const;
 
     // Every byte maps to exactly one character and back.
     QString toUnicode(std::string_view bytes) const;

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "FolderNames.h"
+#include "NameSet.h"
 
 #include <QFileInfo>
 
@@ -16,30 +17,25 @@ bool isAscii(std::string_view bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-void asciiLower(std::string& s)
-{
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-}
-
-std::string utf8(const QString& s)
+void assignUtf8(const QString& s, std::string& out)
 {
     const QByteArray bytes = s.toUtf8();
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
+    out.assign(bytes.constData(), std::size_t(bytes.size()));
 }
 
-// A name of the disk, in UTF-8, as Wine and Windows compare names: by
-// Unicode's case folding.
-std::string foldedUtf8(std::string_view name)
+// A name in UTF-8, as Wine and Windows compare names: by Unicode's case
+// folding, which for ASCII is its small letters.
+void foldUtf8(std::string_view name, std::string& key)
 {
-    std::string key(name);
-    if (isAscii(name))
-        asciiLower(key);
-    else
-        key = utf8(QString::fromUtf8(name.data(), qsizetype(name.size())).toCaseFolded());
-    return key;
+    if (!isAscii(name)) {
+        assignUtf8(QString::fromUtf8(name.data(), qsizetype(name.size())).toCaseFolded(), key);
+        return;
+    }
+    key.resize(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        key[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
 }
 
 bool isSeparator(char c)
@@ -55,7 +51,7 @@ struct EntryFiles::Folder {
     bool listed = false; // names holds every file; else each is looked up
     bool foldCase = true;
     QString native;
-    std::unordered_set<std::string> names;
+    NameSet names;
 };
 
 EntryFiles::EntryFiles(const CodePage& codePage, System system, WindowsPathReader windowsPaths)
@@ -111,7 +107,8 @@ EntryFiles::Lookup EntryFiles::find(std::string_view path)
     if (folder.presence != Presence::Exists)
         return {folder.presence, folder.why};
     if (folder.listed)
-        return {folder.names.count(nameKey(name, folder.foldCase)) ? Presence::Exists : Presence::Missing};
+        return {folder.names.find(nameKey(name, folder.foldCase)) != NameSet::kNone ? Presence::Exists
+                                                                                    : Presence::Missing};
     // A folder that may be entered but not listed: the name as it stands.
     const QFileInfo file(folder.native + QLatin1Char('/') + codePage_->toUnicode(name));
     return {file.isFile() ? Presence::Exists : Presence::Missing};
@@ -125,11 +122,10 @@ EntryFiles::Folder& EntryFiles::folderOf(std::string_view folderBytes, Shape sha
     if (shape == Shape::Rooted) {
         key = std::string(folderBytes);
     } else {
-        std::string windowsPath(folderBytes);
-        std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
-        key = codePage_->caseKey(windowsPath);
+        codePage_->caseKey(folderBytes, key);
+        std::replace(key.begin(), key.end(), '/', '\\');
     }
-    auto [at, added] = folders_.try_emplace(key);
+    auto [at, added] = folders_.try_emplace(std::move(key));
     if (added) {
         at->second = std::make_unique<Folder>();
         list(*at->second, folderBytes, shape);
@@ -153,8 +149,14 @@ void EntryFiles::list(Folder& folder, std::string_view folderBytes, Shape shape)
     } else {
         folder.native = path;
     }
+    std::string key;
     const fileaccess::Listing listing = fileaccess::forEachFileName(folder.native, [&](std::string_view name) {
-        folder.names.insert(folder.foldCase ? foldedUtf8(name) : std::string(name));
+        if (!folder.foldCase) {
+            folder.names.insert(name);
+            return;
+        }
+        foldUtf8(name, key);
+        folder.names.insert(key);
     });
     switch (listing) {
     case fileaccess::Listing::Listed: folder.listed = true; break;
@@ -173,16 +175,15 @@ bool EntryFiles::driveKnown(char letter)
     return drives_[std::size_t(index)] > 0;
 }
 
-std::string EntryFiles::nameKey(std::string_view bytes, bool foldCase) const
+const std::string& EntryFiles::nameKey(std::string_view bytes, bool foldCase)
 {
-    if (isAscii(bytes)) {
-        std::string key(bytes);
-        if (foldCase)
-            asciiLower(key);
-        return key;
-    }
-    const QString name = codePage_->toUnicode(bytes);
-    return utf8(foldCase ? name.toCaseFolded() : name);
+    if (!isAscii(bytes))
+        assignUtf8(foldCase ? codePage_->toUnicode(bytes).toCaseFolded() : codePage_->toUnicode(bytes), key_);
+    else if (foldCase)
+        foldUtf8(bytes, key_);
+    else
+        key_.assign(bytes);
+    return key_;
 }
 
 } // namespace evantor

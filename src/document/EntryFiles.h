@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace evantor {
 
@@ -69,7 +68,8 @@ private:
     Folder& folderOf(std::string_view folderBytes, Shape shape);
     void list(Folder& folder, std::string_view folderBytes, Shape shape);
     bool driveKnown(char letter);
-    std::string nameKey(std::string_view bytes, bool foldCase) const;
+    // The key under which a folder's listing holds the file name.
+    const std::string& nameKey(std::string_view bytes, bool foldCase);
 
     const CodePage* codePage_;
     System system_;
@@ -79,6 +79,7 @@ private:
     std::string lastFolderBytes_;
     Folder* lastFolder_ = nullptr;
     std::array<std::int8_t, 26> drives_{}; // 0 unknown yet, 1 there, -1 not there
+    std::string key_;                      // the last key made, reused
 };
 
 } // namespace evantor

@@ -12,6 +12,8 @@ namespace evantor {
 
 namespace {
 
+constexpr std::string_view kPagesSection = "Repository Pages";
+
 std::string concat(std::initializer_list<std::string_view> parts)
 {
     std::string out;
@@ -32,11 +34,26 @@ std::string_view extensionOf(std::string_view path)
     return name.substr(dot + 1);
 }
 
-constexpr std::string_view kPagesSection = "Repository Pages";
-
 bool endsInBlanks(std::string_view value)
 {
     return !value.empty() && (value.back() == ' ' || value.back() == '\t');
+}
+
+// A value in quotes, so that its blanks show.
+std::string quoted(std::string_view bytes)
+{
+    return concat({"\"", bytes, "\""});
+}
+
+// A row as a message shows it: a long one cut short, "...".
+std::string shortened(std::string_view row, const CodePage& codePage)
+{
+    constexpr std::size_t kLongest = 60;
+    std::size_t end = 0;
+    while (end < row.size() && end < kLongest)
+        end += codePage.isLeadByte(static_cast<unsigned char>(row[end])) ? 2 : 1;
+    end = std::min(end, row.size());
+    return end < row.size() ? concat({row.substr(0, end), "..."}) : std::string(row);
 }
 
 std::string count(std::size_t n, std::string_view one, std::string_view many)
@@ -82,7 +99,7 @@ RepositoryCheck::RepositoryCheck(const LineBuffer& text, EntryFiles& files) : co
     // other entries.
     std::size_t cpp = 0, pascal = 0;
     for (const Entry& entry : entries_) {
-        const std::string_view extension = extensionOf(entry.path);
+        const std::string_view extension = extensionOf(view(entry.path));
         for (std::string_view known : {"cpp", "bpr", "bpk"})
             cpp += codePage_.equalIgnoringCase(extension, known);
         for (std::string_view known : {"pas", "dpr", "dpk"})
@@ -110,11 +127,13 @@ void RepositoryCheck::read(std::int32_t row, std::string_view line)
         // is still the page section of an INI reader.
         if (codePage_.equalIgnoringCase(line, RepositoryState::kPagesHeader))
             pagesHeaderFound_ = true;
-        sectionName_ = ini.section();
-        const auto [first, added] = sections_.try_emplace(codePage_.caseKey(ini.section()), row);
-        if (!added)
-            add(row, concat({sectionName_, ": this section stands a second time (first at line ",
-                             std::to_string(first->second), "), and the IDE reads only the first; section"}));
+        sectionName_ = keep(ini.section());
+        const auto [number, added] = sections_.insert(caseKey(ini.section()));
+        if (added)
+            sectionRows_.push_back(row);
+        else
+            add(row, concat({ini.section(), ": this section stands a second time (first at line ",
+                             std::to_string(sectionRows_[number]), "), and the IDE reads only the first; section"}));
         if (codePage_.equalIgnoringCase(ini.section(), kPagesSection)) {
             place_ = pageSectionSeen_ ? Place::OtherPages : Place::Pages;
             pageSectionSeen_ = true;
@@ -124,107 +143,113 @@ void RepositoryCheck::read(std::int32_t row, std::string_view line)
         Entry& entry = entries_.emplace_back();
         entry.headerRow = row;
         entry.path = sectionName_;
-        entryKeys_.insert(ancestorKey(entry.path));
+        entryKeys_.insert(ancestorKey(ini.section()));
         return;
     }
     case IniRow::Kind::KeyValue:
-        if (place_ == Place::Pages && !pageListEnded_) {
-            pages_.insert(codePage_.caseKey(IniRow::pageName(line)));
-        } else if (place_ == Place::Entry) {
-            Entry& entry = entries_.back();
-            const std::string_view value = ini.value();
-            if (!entry.typeRead && ini.hasKey("Type")) {
-                entry.typeRead = true;
-                const std::string_view type = IniRow::trimBlanks(value);
-                entry.type = codePage_.equalIgnoringCase(type, "FormTemplate")      ? Type::Form
-                    : codePage_.equalIgnoringCase(type, "ProjectTemplate") ? Type::Project
-                                                                           : Type::Other;
-            } else if (!entry.designerRead && ini.hasKey("Designer")) {
-                entry.designerRead = true;
-                entry.xfm = codePage_.equalIgnoringCase(IniRow::trimBlanks(value), "xfm");
-            } else if (entry.nameRow < 0 && ini.hasKey("Name")) {
-                entry.nameRow = row;
-                entry.nameBlank = IniRow::trimBlanks(value).empty();
-            } else if (entry.pageRow < 0 && ini.hasKey("Page")) {
-                entry.pageRow = row;
-                entry.page = value;
-            } else if (entry.iconRow < 0 && ini.hasKey("Icon")) {
-                entry.iconRow = row;
-                entry.icon = value;
-            } else if (entry.ancestorRow < 0 && ini.hasKey("Ancestor")) {
-                entry.ancestorRow = row;
-                entry.ancestor = value;
-            }
-        }
+        if (place_ == Place::Pages && !pageListEnded_)
+            pages_.insert(caseKey(IniRow::pageName(line)));
+        else if (place_ == Place::Entry)
+            readKey(ini, row);
         return;
     case IniRow::Kind::Other:
         // The page chooser lists such a row all the same.
         if (place_ == Place::Pages && !pageListEnded_)
-            pages_.insert(codePage_.caseKey(IniRow::pageName(line)));
+            pages_.insert(caseKey(IniRow::pageName(line)));
         if (place_ == Place::Outside)
-            add(row, concat({"The row ", quoted(line),
+            add(row, concat({"The row ", quoted(shortened(line, codePage_)),
                              " stands in no section and is no comment, so the IDE ignores it; row"}));
         else
-            add(row, concat({sectionName_, ": the row ", quoted(line),
+            add(row, concat({view(sectionName_), ": the row ", quoted(shortened(line, codePage_)),
                              " is neither blank nor key=value, so the IDE ignores it; row"}));
         return;
     }
 }
 
+void RepositoryCheck::readKey(const IniRow& ini, std::int32_t row)
+{
+    Entry& entry = entries_.back();
+    const std::string_view value = ini.value();
+    if (!entry.typeRead && ini.hasKey("Type")) {
+        entry.typeRead = true;
+        const std::string_view type = IniRow::trimBlanks(value);
+        entry.type = codePage_.equalIgnoringCase(type, "FormTemplate")  ? Type::Form
+            : codePage_.equalIgnoringCase(type, "ProjectTemplate") ? Type::Project
+                                                                    : Type::Other;
+    } else if (!entry.designerRead && ini.hasKey("Designer")) {
+        entry.designerRead = true;
+        entry.xfm = codePage_.equalIgnoringCase(IniRow::trimBlanks(value), "xfm");
+    } else if (entry.nameRow < 0 && ini.hasKey("Name")) {
+        entry.nameRow = row;
+        entry.nameBlank = IniRow::trimBlanks(value).empty();
+    } else if (entry.pageRow < 0 && ini.hasKey("Page")) {
+        entry.pageRow = row;
+        entry.page = keep(value);
+    } else if (entry.iconRow < 0 && ini.hasKey("Icon")) {
+        entry.iconRow = row;
+        entry.icon = keep(value);
+    } else if (entry.ancestorRow < 0 && ini.hasKey("Ancestor")) {
+        entry.ancestorRow = row;
+        entry.ancestor = keep(value);
+    }
+}
+
 void RepositoryCheck::checkEntry(const Entry& entry, std::size_t index)
 {
-    const std::string& path = entry.path;
+    using Presence = EntryFiles::Presence;
+    const std::string_view path = view(entry.path);
     if (entry.nameRow < 0)
         add(entry.headerRow, concat({path, ": the entry has no Name=, so the IDE shows it without a name; entry"}));
     else if (entry.nameBlank)
         add(entry.nameRow, concat({path, ": the name is empty, so the IDE shows the entry without one; Name="}));
 
-    if (pageSectionSeen_ && entry.pageRow >= 0 && !pages_.count(codePage_.caseKey(entry.page))) {
-        if (IniRow::trimBlanks(entry.page).empty())
+    const std::string_view page = view(entry.page);
+    if (pageSectionSeen_ && entry.pageRow >= 0 && pages_.find(caseKey(page)) == NameSet::kNone) {
+        if (IniRow::trimBlanks(page).empty())
             add(entry.pageRow, concat({path, ": the page is empty, so the IDE shows the entry on a page of no "
                                              "name; Page="}));
         else
             add(entry.pageRow,
-                concat({path, ": the page ", quoted(entry.page), endsInBlanks(entry.page) ? ", blanks included," : "",
+                concat({path, ": the page ", quoted(page), endsInBlanks(page) ? ", blanks included," : "",
                         " is not listed in [Repository Pages], so the IDE shows the entry on an extra page of that "
                         "name; Page="}));
     }
 
     const std::string_view extension = extensionOf(path);
     const std::string_view unitExtension = cppBuilder_ ? ".cpp" : ".pas";
+    // path_ holds each file's path while it is looked up, and after.
+    const auto missing = [&](std::string_view file, std::string_view added) {
+        path_.assign(file);
+        path_.append(added);
+        return presence(path_, index) == Presence::Missing;
+    };
     if (entry.type == Type::Form) {
-        const std::string unit = extension.empty() ? concat({path, unitExtension}) : path;
-        if (presence(unit, index) == EntryFiles::Presence::Missing)
-            add(entry.headerRow, concat({path, ": the unit ", unit, " does not exist, so the IDE fails when the "
-                                                                    "entry is picked; entry"}));
-        const std::string_view base =
-            std::string_view(path).substr(0, path.size() - (extension.empty() ? 0 : extension.size() + 1));
-        const std::string form = concat({base, entry.xfm ? ".xfm" : ".dfm"});
-        if (presence(form, index) == EntryFiles::Presence::Missing)
-            add(entry.headerRow, concat({path, ": the form file ", form, " does not exist, so the IDE fails when "
-                                                                         "the entry is picked; entry"}));
+        if (missing(path, extension.empty() ? unitExtension : std::string_view()))
+            add(entry.headerRow, concat({path, ": the unit ", path_, " does not exist, so the IDE fails when the "
+                                                                     "entry is picked; entry"}));
+        const std::string_view base = path.substr(0, path.size() - (extension.empty() ? 0 : extension.size() + 1));
+        if (missing(base, entry.xfm ? ".xfm" : ".dfm"))
+            add(entry.headerRow, concat({path, ": the form file ", path_, " does not exist, so the IDE fails when "
+                                                                          "the entry is picked; entry"}));
     } else if (entry.type == Type::Project) {
-        const std::string project = extension.empty() ? concat({path, cppBuilder_ ? ".bpr" : ".dpr"}) : path;
-        if (presence(project, index) == EntryFiles::Presence::Missing)
-            add(entry.headerRow, concat({path, ": the project file ", project, " does not exist, so the IDE fails "
-                                                                               "when the project is picked; entry"}));
+        if (missing(path, extension.empty() ? (cppBuilder_ ? ".bpr" : ".dpr") : std::string_view()))
+            add(entry.headerRow, concat({path, ": the project file ", path_, " does not exist, so the IDE fails "
+                                                                             "when the project is picked; entry"}));
     }
 
-    if (!IniRow::trimBlanks(entry.icon).empty() && presence(entry.icon, index) == EntryFiles::Presence::Missing)
-        add(entry.iconRow, concat({path, ": the icon ", quoted(entry.icon), " does not exist, so the IDE shows the "
-                                                                            "entry without its picture; Icon="}));
+    const std::string_view icon = view(entry.icon);
+    if (!IniRow::trimBlanks(icon).empty() && missing(icon, {}))
+        add(entry.iconRow, concat({path, ": the icon ", quoted(icon), " does not exist, so the IDE shows the entry "
+                                                                      "without its picture; Icon="}));
 
-    const std::string& ancestor = entry.ancestor;
-    if (!IniRow::trimBlanks(ancestor).empty() && !entryKeys_.count(ancestorKey(ancestor))) {
-        EntryFiles::Presence found = presence(ancestor, index);
-        if (found == EntryFiles::Presence::Missing && extensionOf(ancestor).empty())
-            found = presence(concat({ancestor, unitExtension}), index);
-        if (found == EntryFiles::Presence::Missing)
-            add(entry.ancestorRow,
-                concat({path, ": the ancestor ", quoted(ancestor), endsInBlanks(ancestor) ? ", blanks included," : "",
-                        " is neither an entry of this file nor an existing file, so the IDE fails when the entry "
-                        "is picked; Ancestor="}));
-    }
+    // An ancestor is an entry of the file, or else a unit on disk.
+    const std::string_view ancestor = view(entry.ancestor);
+    if (!IniRow::trimBlanks(ancestor).empty() && entryKeys_.find(ancestorKey(ancestor)) == NameSet::kNone
+        && missing(ancestor, {}) && (!extensionOf(ancestor).empty() || missing(ancestor, unitExtension)))
+        add(entry.ancestorRow,
+            concat({path, ": the ancestor ", quoted(ancestor), endsInBlanks(ancestor) ? ", blanks included," : "",
+                    " is neither an entry of this file nor an existing file, so the IDE fails when the entry is "
+                    "picked; Ancestor="}));
 }
 
 EntryFiles::Presence RepositoryCheck::presence(std::string_view path, std::size_t entry)
@@ -243,23 +268,25 @@ void RepositoryCheck::add(std::int32_t row, std::string text)
     findings_.push_back({row, std::move(text)});
 }
 
-// A row or value in quotes, so that its blanks show; a long one cut short.
-std::string RepositoryCheck::quoted(std::string_view bytes) const
+RepositoryCheck::Span RepositoryCheck::keep(std::string_view bytes)
 {
-    constexpr std::size_t kLongest = 60;
-    std::size_t end = 0;
-    while (end < bytes.size() && end < kLongest)
-        end += codePage_.isLeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
-    end = std::min(end, bytes.size());
-    return concat({"\"", bytes.substr(0, end), end < bytes.size() ? "...\"" : "\""});
+    const Span span{std::uint32_t(text_.size()), std::uint32_t(bytes.size())};
+    text_.append(bytes);
+    return span;
+}
+
+const std::string& RepositoryCheck::caseKey(std::string_view bytes)
+{
+    codePage_.caseKey(bytes, key_);
+    return key_;
 }
 
 // Headers and ancestors name the same entry with or without ".pas".
-std::string RepositoryCheck::ancestorKey(std::string_view path) const
+const std::string& RepositoryCheck::ancestorKey(std::string_view path)
 {
     if (path.size() >= 4 && codePage_.equalIgnoringCase(path.substr(path.size() - 4), ".pas"))
         path.remove_suffix(4);
-    return codePage_.caseKey(path);
+    return caseKey(path);
 }
 
 std::string RepositoryCheck::notChecked() const
@@ -277,7 +304,7 @@ std::string RepositoryCheck::notChecked() const
         for (std::size_t i = 0; i < std::min(entries.size(), kNamed); ++i) {
             if (i > 0)
                 line += ", ";
-            line += entries_[entries[i]].path;
+            line += view(entries_[entries[i]].path);
         }
         if (entries.size() > kNamed)
             line += concat({" and ", std::to_string(entries.size() - kNamed), " more"});

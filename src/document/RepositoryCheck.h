@@ -1,18 +1,18 @@
 #pragma once
 
 #include "EntryFiles.h"
+#include "NameSet.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace evantor {
 
 class CodePage;
+class IniRow;
 class LineBuffer;
 
 // What the IDE cannot use in a repository text: entries whose files, icon
@@ -43,51 +43,63 @@ public:
 
 private:
     enum class Type { Other, Form, Project };
+    // Where a value stands in text_.
+    struct Span {
+        std::uint32_t at = 0;
+        std::uint32_t size = 0;
+    };
     // One section other than the page section, with the keys the check
     // reads; a key given twice counts as the INI reader takes it, the first.
     struct Entry {
         std::int32_t headerRow = -1;
-        std::string path;
-        bool typeRead = false;
+        Span path;
         Type type = Type::Other;
-        bool designerRead = false;
+        bool typeRead = false;
         bool xfm = false;
-        std::int32_t nameRow = -1;
+        bool designerRead = false;
         bool nameBlank = false;
+        std::int32_t nameRow = -1;
         std::int32_t pageRow = -1;
-        std::string page;
+        Span page;
         std::int32_t iconRow = -1;
-        std::string icon;
+        Span icon;
         std::int32_t ancestorRow = -1;
-        std::string ancestor;
+        Span ancestor;
     };
     enum class Place { Outside, Pages, OtherPages, Entry };
 
     void read(std::int32_t row, std::string_view line);
+    void readKey(const IniRow& ini, std::int32_t row);
     void checkEntry(const Entry& entry, std::size_t index);
     // Whether the file exists; a path that cannot be read here leaves its
     // entry unchecked, for the reason it gives.
     EntryFiles::Presence presence(std::string_view path, std::size_t entry);
     void add(std::int32_t row, std::string text);
-    std::string quoted(std::string_view bytes) const;
-    std::string ancestorKey(std::string_view path) const;
+    Span keep(std::string_view bytes);
+    std::string_view view(Span span) const { return std::string_view(text_).substr(span.at, span.size); }
+    const std::string& caseKey(std::string_view bytes);
+    const std::string& ancestorKey(std::string_view path);
 
     const CodePage& codePage_;
     EntryFiles& files_;
     std::vector<Entry> entries_;
+    std::string text_; // the entries' paths and values, one behind the other
     std::vector<Finding> findings_;
     // Where the row being read stands.
     Place place_ = Place::Outside;
-    std::string sectionName_;
+    Span sectionName_;
     bool pageSectionSeen_ = false;
     bool pageListEnded_ = false; // the page list ends at a blank row
     bool pagesHeaderFound_ = false;
-    std::unordered_set<std::string> pages_;                   // case keys of the listed pages
-    std::unordered_map<std::string, std::int32_t> sections_;  // case key of a name: its first row
-    std::unordered_set<std::string> entryKeys_;               // as an Ancestor names entries
+    NameSet pages_;                         // case keys of the listed pages
+    NameSet sections_;                      // case keys of the section names
+    std::vector<std::int32_t> sectionRows_; // the first row of each
+    NameSet entryKeys_;                     // as an Ancestor names entries
     // The entries that a path could not be read of, by reason.
     std::array<std::vector<std::size_t>, EntryFiles::kUnreadableKinds> notChecked_;
     bool cppBuilder_ = false;
+    std::string key_;  // the last key made, reused
+    std::string path_; // the last path made, reused
 };
 
 } // namespace evantor

@@ -5,8 +5,9 @@ Starts the program on the xcb platform with a repository file named on its
 command line, under the X display and D-Bus session it is run in (see
 scripts/atspi-check.sh), with a window manager and the accessibility bus,
 and reads it with pyatspi as Orca would: every control's role, name and
-value, the status panels' change events, the File menu while it is down, and
-an information box's place on the screen.
+value, the status panels' change events, the findings of Check repository in
+the message view, the File menu while it is down, and an information box's
+place on the screen.
 
 usage: atspi_check.py EVANTOR_BINARY
 """
@@ -114,6 +115,13 @@ def main():
         for unit in ("About.pas", "Main.pas", "Splash.pas"):
             with open(os.path.join(units, unit), "w") as f:
                 f.write("unit x;\n")
+        # The Wine prefix that reads the file's Windows entries: C:\Old\Unit's
+        # unit is there, its form file is not.
+        prefix = os.path.join(work, "wine")
+        os.makedirs(os.path.join(prefix, "dosdevices"))
+        os.makedirs(os.path.join(prefix, "drive_c", "Old"))
+        os.symlink("../drive_c", os.path.join(prefix, "dosdevices", "c:"))
+        open(os.path.join(prefix, "drive_c", "Old", "Unit.pas"), "w").close()
         repository = os.path.join(work, "templates.dro")
         with open(repository, "wb") as f:
             f.write(b"[C:\\Old\\Unit]\r\nType=FormTemplate\r\nName=Old\r\n\r\n"
@@ -122,7 +130,7 @@ def main():
         processes.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"]))
         processes.append(subprocess.Popen(["openbox"], stderr=subprocess.DEVNULL))
         time.sleep(1)
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", WINEPREFIX=prefix)
         program = subprocess.Popen([binary, repository], cwd=units, env=env)
         processes.append(program)
 
@@ -185,6 +193,27 @@ def main():
         wait_for(lambda: len(heard) >= len(expected), timeout=10)
         check(heard == expected, f"status panels announce their new texts: {heard}")
         check(text_of(caret) == "  3: 1" and text_of(modified) == "Modified", "and read them afterwards")
+
+        # Check repository: its findings, read in the message view. The "x"
+        # just typed stands in the entry's section now.
+        key("ctrl+F9")
+        findings = ["C:\\Old\\Unit: the form file C:\\Old\\Unit.dfm does not exist, so the IDE fails when the entry "
+                    "is picked; entry on line :0",
+                    "C:\\Old\\Unit: the row \"x\" is neither blank nor key=value, so the IDE ignores it; row on line :3",
+                    "2 problems in 1 entry"]
+        def findings_shown():
+            view = find(frame, "text", "Message view")
+            text = text_of(view).rstrip("\n") if view is not None and "showing" in states(view) else ""
+            return text if text.endswith(findings[-1]) else None
+
+        shown = wait_for(findings_shown)
+        check(shown is not None and shown.split("\n") == findings,
+              f"Ctrl+F9 shows the message view with each finding and the sum: {shown!r}")
+        check(text_of(editor).startswith("[C:\\Old\\Unit]\nType=FormTemplate\nName=Old\nx"),
+              "the check leaves the text as it was")
+        check(text_of(modified) == "Modified", "and still modified")
+        editor.queryComponent().grabFocus()
+        check(wait_for(lambda: "focused" in states(editor)), "the editor has the focus again")
 
         # The File menu, opened with its mnemonic and walked while it is down.
         file_button = find(frame, "push button", "File")

@@ -21,7 +21,7 @@ TEST_F(MainWindow, StartsWithOnlyOpenExitAndTheSubmenuUsable)
     for (QAction* usable : {window->OpenRep, window->Exit, window->AFloatWindows, window->Openregistry1,
                             window->Exit1, window->Etellerandet1->menuAction()})
         EXPECT_TRUE(usable->isEnabled()) << usable->objectName().toStdString();
-    for (QAction* greyed : {window->SaveRep, window->AddToRep, window->AChoosePage, window->AMessageView,
+    for (QAction* greyed : {window->SaveRep, window->AddToRep, window->CheckRep, window->AChoosePage, window->AMessageView,
                             window->Saveregistry1, window->MChosepage1, window->MMessageview1})
         EXPECT_FALSE(greyed->isEnabled()) << greyed->objectName().toStdString();
     EXPECT_FALSE(window->ToolButton1->isEnabled());

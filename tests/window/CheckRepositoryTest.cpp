@@ -1,0 +1,59 @@
+// Check repository on the real window, by its keys: the findings in the
+// message view, shown as Add shows it, and the text left as it was.
+
+#include "WindowFixture.h"
+
+namespace evantor::testing {
+namespace {
+
+using CheckRepository = WindowFixture;
+
+TEST_F(CheckRepository, CtrlF9ListsTheFindingsInTheMessageViewAndChangesNothing)
+{
+    // Before a file is loaded there is nothing to check.
+    EXPECT_FALSE(window->CheckRep->isEnabled());
+    QTest::keyClick(window->Memo1, Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_FALSE(window->Messageview->isVisible());
+
+    // Entries as Add writes them on this system: the units in Work exist,
+    // their form files do not.
+    const std::string about = QDir::toNativeSeparators(dir.path(QStringLiteral("Work/About"))).toStdString();
+    const std::string main = QDir::toNativeSeparators(dir.path(QStringLiteral("Work/Main.pas"))).toStdString();
+    dir.write(QStringLiteral("Work/Main.dfm"), "object Main: TForm end");
+    openWithKeys("[" + about + "]\r\nType=FormTemplate\r\nName=About\r\nPage=Forms\r\n\r\n"
+                 "[" + main + "]\r\nType=FormTemplate\r\nName=\r\nPage=Business\r\n\r\n"
+                 "[Repository Pages]\r\nForms=\r\nDialogs=\r\n");
+    ASSERT_TRUE(window->CheckRep->isEnabled());
+    EXPECT_EQ(window->CheckRep->text(), QStringLiteral("Check repository"));
+    window->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window->Memo1, QStringLiteral("Reports="));
+    const std::string typed = window->Memo1->lines().Text();
+    QTest::keyClick(window->Memo1, Qt::Key_F9, Qt::ControlModifier);
+
+    EXPECT_TRUE(window->Messageview->isVisible());
+    EXPECT_TRUE(window->AMessageView->isEnabled());
+    const LineBuffer& messages = window->Messageview->lines();
+    ASSERT_EQ(messages.LineCount(), 4) << messages.Text();
+    EXPECT_EQ(messages.LineAt(0), about + ": the form file " + about + ".dfm does not exist, so the IDE fails when "
+                                  "the entry is picked; entry on line :0");
+    EXPECT_EQ(messages.LineAt(1), main + ": the name is empty, so the IDE shows the entry without one; Name= on "
+                                 "line :7");
+    EXPECT_EQ(messages.LineAt(2), main + ": the page \"Business\" is not listed in [Repository Pages], so the IDE "
+                                 "shows the entry on an extra page of that name; Page= on line :8");
+    EXPECT_EQ(messages.LineAt(3), "3 problems in 2 entries");
+    // The text as typed, still modified.
+    EXPECT_EQ(window->Memo1->lines().Text(), typed);
+    EXPECT_TRUE(window->Memo1->lines().IsModified());
+
+    // A second check reads the text as it is then, into an emptied view.
+    QTest::keyClick(window->Memo1, Qt::Key_Return);
+    QTest::keyClicks(window->Memo1, QStringLiteral("Stray"));
+    QTest::keyClick(window->Memo1, Qt::Key_F9, Qt::ControlModifier);
+    ASSERT_EQ(messages.LineCount(), 5) << messages.Text();
+    EXPECT_EQ(messages.LineAt(3), "Repository Pages: the row \"Stray\" is neither blank nor key=value, so the IDE "
+                                  "ignores it; row on line :14");
+    EXPECT_EQ(messages.LineAt(4), "4 problems in 2 entries");
+}
+
+} // namespace
+} // namespace evantor::testing
