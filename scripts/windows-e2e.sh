@@ -74,26 +74,31 @@ open_dialog_controls() {
     || fail "the open dialog offers other file types: $(grep '^0x0470 ' <<<"$dialog_controls")"
   if grep -q '^0x0410 Button shown' <<<"$dialog_controls"; then fail "the open dialog shows its read-only box"; fi
 }
-# The first time at C:\, no name in the name box. A name typed without an
-# extension that names no file is taken as typed: loading it fails.
+# The first time at C:\ (the "Look in" box shows the drive), no name in the
+# name box. A name typed without an extension is taken as typed, though it
+# names no file and with the filter's extension it would: loading it fails.
 key ctrl+o
 open_dialog_controls
+grep -qE '^0x0471 ComboBox shown items=[0-9]+ ".*\(C:\)"$' <<<"$dialog_controls" \
+  || fail "the open dialog did not start at C:\\: $(grep '^0x0471 ' <<<"$dialog_controls")"
 grep -qx '0x047c Edit shown ""' <<<"$dialog_controls" || fail "the open dialog started with a name"
 echo "windows-e2e: the open dialog is the system's (class #32770), with one file type and no read-only box"
-type_text 'C:\Work\missing'
+type_text 'C:\Work\templates'
 key Return
-window "Evantor" >/dev/null || fail "the name that names no file gave no error box"
+window "Evantor" >/dev/null || fail "the name without an extension gave no error box"
 key ctrl+c
 error=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
-grep -q '^Cannot open file C:/Work/missing: ' <<<"$error" || fail "the error box said: $error"
+grep -q '^Cannot open file C:/Work/templates: ' <<<"$error" || fail "the error box said: $error"
 key Return
-echo "windows-e2e: a typed name that names no file is taken as typed: $(grep '^Cannot open file' <<<"$error")"
+echo "windows-e2e: a typed name without an extension is taken as typed: $(grep '^Cannot open file' <<<"$error")"
 # The second time in the last name's folder with that name selected: the
 # plain name typed over it is a file there.
 xdotool windowactivate --sync "$main"
 key ctrl+o
 open_dialog_controls
-grep -qx '0x047c Edit shown "missing"' <<<"$dialog_controls" || fail "the open dialog did not start with the last name"
+grep -qE '^0x0471 ComboBox shown items=[0-9]+ "Work"$' <<<"$dialog_controls" \
+  || fail "the open dialog did not start in the last name's folder: $(grep '^0x0471 ' <<<"$dialog_controls")"
+grep -qx '0x047c Edit shown "templates"' <<<"$dialog_controls" || fail "the open dialog did not start with the last name"
 type_text 'templates.dro'
 key Return
 sleep 1

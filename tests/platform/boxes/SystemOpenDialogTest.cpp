@@ -96,9 +96,10 @@ void pressKey(HWND control, UINT key)
 }
 
 // Runs answer on the open dialog of this thread once it is up, again on each
-// tick until it returns true; a dialog still open after ten seconds is
-// cancelled, so that a failing test ends. The dialog runs a message loop of
-// its own, which dispatches the thread's timers.
+// tick until it returns true. The dialog runs a message loop of its own,
+// which dispatches the thread's timers. Whatever is still open ten seconds
+// on (the dialog, or a box of its own that refuses the name) is cancelled,
+// so that a failing test ends.
 class WhenDialogShown {
 public:
     explicit WhenDialogShown(std::function<bool(HWND)> answer)
@@ -112,27 +113,36 @@ public:
     WhenDialogShown& operator=(const WhenDialogShown&) = delete;
 
 private:
+    static constexpr int kGiveUp = 200;
+
     static BOOL CALLBACK find(HWND window, LPARAM found)
     {
-        if (IsWindowVisible(window) && textOf(window) == QStringLiteral("Open files")) {
+        if (IsWindowVisible(window) && classOf(window) == QStringLiteral("#32770")
+            && textOf(window) == QStringLiteral("Open files") && GetDlgItem(window, IDOK)
+            && GetDlgItem(window, cmb1)) {
             *reinterpret_cast<HWND*>(found) = window;
             return FALSE;
         }
         return TRUE;
     }
+    static BOOL CALLBACK cancel(HWND window, LPARAM)
+    {
+        if (IsWindowVisible(window) && classOf(window) == QStringLiteral("#32770"))
+            PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    }
     static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
     {
+        if (++ticks_ >= kGiveUp) {
+            if (ticks_ == kGiveUp)
+                ADD_FAILURE() << "the open dialog stayed open";
+            EnumThreadWindows(GetCurrentThreadId(), &WhenDialogShown::cancel, 0);
+            return;
+        }
         HWND dialog = nullptr;
         EnumThreadWindows(GetCurrentThreadId(), &WhenDialogShown::find, reinterpret_cast<LPARAM>(&dialog));
-        if (!dialog || !answer_)
-            return;
-        if (answer_(dialog)) {
+        if (dialog && answer_ && answer_(dialog))
             answer_ = nullptr;
-        } else if (++ticks_ == 200) {
-            ADD_FAILURE() << "the open dialog stayed open";
-            answer_ = nullptr;
-            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        }
     }
 
     static inline std::function<bool(HWND)> answer_;
@@ -198,15 +208,16 @@ TEST_F(SystemOpenDialog, IsTheCommonDialogAtTheStartFolderAndTakesATypedNameAsIt
         fileTypes = comboItems(GetDlgItem(dialog, cmb1));
         startFolder = dialogPath(dialog, CDM_GETFOLDERPATH);
         startName = dialogPath(dialog, CDM_GETSPEC);
-        // A name without an extension that names no file.
+        // A name without an extension that names no file, though with the
+        // filter's extension it would.
         const HWND focus = GetFocus();
-        typeInto(focus, QStringLiteral("new-name"));
+        typeInto(focus, QStringLiteral("templates"));
         pressKey(focus, VK_RETURN);
         return true;
     });
     const auto answer = dialogs.openFile(&window, request(QString()));
 
-    EXPECT_EQ(answer, std::optional<QString>(folder.path(QStringLiteral("new-name"))));
+    EXPECT_EQ(answer, std::optional<QString>(folder.path(QStringLiteral("templates"))));
     EXPECT_EQ(dialogClass, QStringLiteral("#32770")); // the system's dialog class
     EXPECT_EQ(owner, hwndOf(window));
     EXPECT_FALSE(ownerEnabled);
