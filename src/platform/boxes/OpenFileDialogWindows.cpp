@@ -2,11 +2,11 @@
 // Windows program shows.
 //
 // GetOpenFileNameW rather than IFileOpenDialog: its flags say exactly what
-// the dialog must do (no read-only box, resizable, a name that names no file
-// taken, no extension added), Windows shows its current item dialog for it
-// when no hook or template is given, and under Wine it is the dialog that
-// starts with the focus in the name box and the last name selected, so that
-// typing replaces it; Wine's IFileOpenDialog leaves the name unselected.
+// the dialog must do (no read-only box, resizable, any name taken, none
+// added to), Windows shows its newer item dialog for it when no hook or
+// template is given, and under Wine it is the dialog that starts with the
+// focus in the name box and the last name selected, so that typing replaces
+// it; Wine's IFileOpenDialog leaves the name unselected.
 
 #include "boxes/OpenFileDialog.h"
 
