@@ -149,6 +149,10 @@ void EntryFiles::list(Folder& folder, std::string_view folderBytes, Shape shape)
     } else {
         folder.native = path;
     }
+    if (system_ == System::Windows && !rootAnswers(folderBytes, shape)) {
+        folder.presence = Presence::Missing;
+        return;
+    }
     std::string key;
     const fileaccess::Listing listing = fileaccess::forEachFileName(folder.native, [&](std::string_view name) {
         if (!folder.foldCase) {
@@ -173,6 +177,27 @@ bool EntryFiles::driveKnown(char letter)
         drives_[std::size_t(index)] = windowsPaths_(root) ? 1 : -1;
     }
     return drives_[std::size_t(index)] > 0;
+}
+
+bool EntryFiles::rootAnswers(std::string_view folderBytes, Shape shape)
+{
+    std::size_t length = 3; // "C:\"
+    if (shape == Shape::Network) {
+        // "\\server\share"
+        const std::size_t share = folderBytes.find_first_of("\\/", 2);
+        length = share == std::string_view::npos ? folderBytes.size() : folderBytes.find_first_of("\\/", share + 1);
+        length = std::min(length, folderBytes.size());
+    }
+    const std::string_view root = folderBytes.substr(0, length);
+    if (root == folderBytes)
+        return true; // the folder's own listing asks
+    std::string key;
+    codePage_->caseKey(root, key);
+    const auto [at, added] = roots_.try_emplace(std::move(key), true);
+    if (added)
+        at->second = fileaccess::forEachFileName(codePage_->toUnicode(root), [](std::string_view) {})
+            != fileaccess::Listing::NoFolder;
+    return at->second;
 }
 
 const std::string& EntryFiles::nameKey(std::string_view bytes, bool foldCase)

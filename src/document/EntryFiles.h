@@ -68,6 +68,10 @@ private:
     Folder& folderOf(std::string_view folderBytes, Shape shape);
     void list(Folder& folder, std::string_view folderBytes, Shape shape);
     bool driveKnown(char letter);
+    // Whether the drive or network share that holds a folder answers at
+    // all, asked once: a drive without a medium, or a server that is gone,
+    // is not asked again, and so not waited for again, for each folder.
+    bool rootAnswers(std::string_view folderBytes, Shape shape);
     // The key under which a folder's listing holds the file name.
     const std::string& nameKey(std::string_view bytes, bool foldCase);
 
@@ -79,6 +83,7 @@ private:
     std::string lastFolderBytes_;
     Folder* lastFolder_ = nullptr;
     std::array<std::int8_t, 26> drives_{}; // 0 unknown yet, 1 there, -1 not there
+    std::unordered_map<std::string, bool> roots_;
     std::string key_;                      // the last key made, reused
 };
 

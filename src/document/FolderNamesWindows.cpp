@@ -22,9 +22,19 @@ Listing forEachFileName(const QString& folder, const std::function<void(std::str
         // An empty drive root has no entry at all, not even "." and "..".
         if (code == ERROR_FILE_NOT_FOUND)
             return Listing::Listed;
-        return code == ERROR_PATH_NOT_FOUND || code == ERROR_DIRECTORY || code == ERROR_INVALID_NAME
-                ? Listing::NoFolder
-                : Listing::Unreadable;
+        // A drive without its medium and a server or share that is gone
+        // hold no files either.
+        switch (code) {
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_DIRECTORY:
+        case ERROR_INVALID_NAME:
+        case ERROR_NOT_READY:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+            return Listing::NoFolder;
+        default:
+            return Listing::Unreadable;
+        }
     }
     std::string name;
     do {
