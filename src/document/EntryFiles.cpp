@@ -46,8 +46,7 @@ bool isSeparator(char c)
 } // namespace
 
 struct EntryFiles::Folder {
-    Presence presence = Presence::Exists;
-    Unreadable why = Unreadable::None;
+    bool exists = true;
     bool listed = false; // names holds every file; else each is looked up
     bool foldCase = true;
     QString native;
@@ -104,8 +103,8 @@ EntryFiles::Lookup EntryFiles::find(std::string_view path)
     // The root keeps its separator: "C:\", "/".
     const std::size_t rootLength = shape == Shape::Drive ? 3 : shape == Shape::Rooted ? 1 : 0;
     Folder& folder = folderOf(path.substr(0, std::max(separator, rootLength)), shape);
-    if (folder.presence != Presence::Exists)
-        return {folder.presence, folder.why};
+    if (!folder.exists)
+        return {Presence::Missing};
     if (folder.listed)
         return {folder.names.find(nameKey(name, folder.foldCase)) != NameSet::kNone ? Presence::Exists
                                                                                     : Presence::Missing};
@@ -142,7 +141,7 @@ void EntryFiles::list(Folder& folder, std::string_view folderBytes, Shape shape)
     if (shape == Shape::Drive && system_ == System::Posix) {
         const std::optional<QString> native = windowsPaths_(path);
         if (!native) {
-            folder.presence = Presence::Missing;
+            folder.exists = false;
             return;
         }
         folder.native = *native;
@@ -150,7 +149,7 @@ void EntryFiles::list(Folder& folder, std::string_view folderBytes, Shape shape)
         folder.native = path;
     }
     if (system_ == System::Windows && !rootAnswers(folderBytes, shape)) {
-        folder.presence = Presence::Missing;
+        folder.exists = false;
         return;
     }
     std::string key;
@@ -164,7 +163,7 @@ void EntryFiles::list(Folder& folder, std::string_view folderBytes, Shape shape)
     });
     switch (listing) {
     case fileaccess::Listing::Listed: folder.listed = true; break;
-    case fileaccess::Listing::NoFolder: folder.presence = Presence::Missing; break;
+    case fileaccess::Listing::NoFolder: folder.exists = false; break;
     case fileaccess::Listing::Unreadable: break;
     }
 }
