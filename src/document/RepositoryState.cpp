@@ -149,6 +149,8 @@ void RepositoryState::Check()
     const RepositoryCheck check(text_, files);
     messages_.ClearText();
     host_.reportStarts();
+    // One edit: the view lays its lines out once, not once a line.
+    const EditTransaction edit(messages_);
     if (const std::string notChecked = check.notChecked(); !notChecked.empty())
         messages_.AppendLine(notChecked);
     for (const RepositoryCheck::Finding& finding : check.findings())
