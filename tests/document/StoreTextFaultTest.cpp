@@ -30,6 +30,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace evantor::testing {
@@ -60,6 +61,21 @@ std::string bigText(std::size_t bytes)
     for (int i = 0; text.size() < bytes; ++i)
         text += "[C:\\Work\\Unit" + std::to_string(i) + ".pas]\r\nType=FormTemplate\r\n\r\n";
     return text;
+}
+
+// The file's capabilities as the system stores them: given by setcap where
+// root may, else none.
+std::string fileCapabilities(const QString& file, bool give = false)
+{
+    const QByteArray name = QFile::encodeName(file);
+    if (give) {
+        const QString setcap = QStandardPaths::findExecutable(QStringLiteral("setcap"));
+        if (setcap.isEmpty() || QProcess::execute(setcap, {QStringLiteral("cap_net_raw+ep"), file}) != 0)
+            return {};
+    }
+    char value[256];
+    const ssize_t size = ::getxattr(name.constData(), "security.capability", value, sizeof value);
+    return size > 0 ? std::string(value, std::size_t(size)) : std::string();
 }
 
 // Runs f in a child process and returns its exit code.
@@ -228,14 +244,31 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
     const QString source = dir.path(QStringLiteral("source.txt"));
     const std::string fresh = buffer.Text();
     const QString trace = dir.path(QStringLiteral("trace.log"));
+    // The save follows a link to the file, which carries what a write
+    // clears (a set-user-ID bit, and where root may give them,
+    // capabilities) and, where root may give it, another user's ownership
+    // that the backup takes: following, giving back and handing over are
+    // failed and killed too.
+    const QString link = dir.path(QStringLiteral("link.dro"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("templates.dro"), link));
+    before = dir.entries();
+    const QByteArray targetName = QFile::encodeName(target);
+    constexpr mode_t kMode = 04755;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(targetName.constData(), 65534, 65534), 0);
+    }
+    const std::string capabilities = root ? fileCapabilities(target, true) : std::string();
     const QStringList calls = {
-        QStringLiteral("openat"),   QStringLiteral("write"),     QStringLiteral("pwrite64"),
-        QStringLiteral("pread64"),  QStringLiteral("fallocate"), QStringLiteral("ftruncate"),
-        QStringLiteral("fsync"),    QStringLiteral("fchmod"),    QStringLiteral("fchown"),
-        QStringLiteral("flistxattr"), QStringLiteral("listxattr"), QStringLiteral("getxattr"),
-        QStringLiteral("fsetxattr"), QStringLiteral("fremovexattr"),
-        QStringLiteral("rename"),   QStringLiteral("renameat2"), QStringLiteral("unlink"),
-        QStringLiteral("close")};
+        QStringLiteral("openat"),     QStringLiteral("newfstatat"), QStringLiteral("fstat"),
+        QStringLiteral("readlink"),   QStringLiteral("readlinkat"), QStringLiteral("write"),
+        QStringLiteral("pwrite64"),   QStringLiteral("pread64"),    QStringLiteral("fallocate"),
+        QStringLiteral("ftruncate"),  QStringLiteral("fsync"),      QStringLiteral("fchmod"),
+        QStringLiteral("fchown"),     QStringLiteral("flistxattr"), QStringLiteral("fgetxattr"),
+        QStringLiteral("fsetxattr"),  QStringLiteral("fremovexattr"), QStringLiteral("capget"),
+        QStringLiteral("getgroups"),  QStringLiteral("getrandom"),  QStringLiteral("ioctl"),
+        QStringLiteral("rename"),     QStringLiteral("renameat"),   QStringLiteral("renameat2"),
+        QStringLiteral("unlink"),     QStringLiteral("unlinkat"),   QStringLiteral("close")};
     int injected = 0;
     for (const QString& fault : {QStringLiteral("error=ENOSPC"), QStringLiteral("signal=KILL")}) {
         const bool kill = fault.startsWith(QStringLiteral("signal"));
@@ -247,6 +280,12 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
                 ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
                 old.write(kOld.data(), qint64(kOld.size()));
                 old.close();
+                ASSERT_EQ(::chmod(targetName.constData(), kMode), 0);
+                if (!capabilities.empty()) {
+                    ASSERT_EQ(::setxattr(targetName.constData(), "security.capability", capabilities.data(),
+                                         capabilities.size(), 0),
+                              0);
+                }
                 QProcess probe;
                 // LeakSanitizer cannot run under a tracer; leaks are the other tests' business.
                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -256,7 +295,7 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
                 probe.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
                                      QStringLiteral("-e"), QStringLiteral("trace=") + call, QStringLiteral("-e"),
                                      QStringLiteral("inject=%1:%2:when=%3").arg(call, fault).arg(n),
-                                     QStringLiteral(STORE_TEXT_PROBE), source, target});
+                                     QStringLiteral(STORE_TEXT_PROBE), source, link});
                 ASSERT_TRUE(probe.waitForFinished(60000));
                 const std::string log = TempDir::read(trace);
                 const bool hit = log.find("INJECTED") != std::string::npos
@@ -279,9 +318,18 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
                 } else {
                     EXPECT_TRUE(now == kOld || (kill && now == fresh)) << "file holds " << now.size() << " bytes";
                 }
+                if (!kill) {
+                    // Whether the save failed or not, the file keeps its
+                    // owner and what a write would have cleared.
+                    struct stat st {};
+                    ASSERT_EQ(::stat(targetName.constData(), &st), 0);
+                    EXPECT_EQ(st.st_mode & 07777, kMode);
+                    EXPECT_EQ(st.st_uid, root ? 65534u : ::geteuid());
+                    EXPECT_EQ(fileCapabilities(target), capabilities);
+                }
                 if (probe.exitStatus() == QProcess::NormalExit) {
                     // Only a backup whose removal failed after a save may stay.
-                    const bool litter = saved && call == QStringLiteral("unlink") && left.size() == 1
+                    const bool litter = saved && call.startsWith(QStringLiteral("unlink")) && left.size() == 1
                         && left[0].contains(QStringLiteral(".evantor-backup-"));
                     if (!litter) {
                         EXPECT_EQ(dir.entries(), before);
