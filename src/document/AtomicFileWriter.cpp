@@ -82,7 +82,7 @@ void AtomicFileWriter::startInPlace(const std::function<std::int64_t()>& sizeOfT
     oldSize_ = fa::sizeOf(target_);
     // Nothing has changed yet: a failure up to the backup leaves no trace.
     const std::int64_t size = sizeOfText();
-    reserved_ = true;
+    reserved_ = size > 0;
     if (oldSize_ < 0 || !fa::reserve(target_, size))
         fail();
     if (!backUp()) {
@@ -106,20 +106,24 @@ bool AtomicFileWriter::backUp()
         && fa::syncToDisk(backup_);
 }
 
-// Gives the file its old bytes back, and whatever it had, that cutting or
-// writing it cleared.
+// Gives the file its old bytes back, and what cutting, writing or even
+// reserving space cleared.
 bool AtomicFileWriter::restore()
 {
-    bool whole = !touched_ || (copyBytes(backup_, target_, oldSize_) && fa::truncateTo(target_, oldSize_));
-    // Cut back to the old length, the space is given back; untouched, it is
-    // given back here. Even the reservation clears the set-ID bits.
-    if (!touched_ && reserved_)
+    const bool wrote = touched_;
+    if (wrote && !(copyBytes(backup_, target_, oldSize_) && fa::truncateTo(target_, oldSize_)))
+        return false;
+    // Cut back to the old length, the file gave back the space reserved;
+    // untouched, it gives it back here.
+    if (!wrote && reserved_)
         fa::releaseReserve(target_);
-    if (whole && reserved_)
-        whole = fa::restoreWriteClearedMarks(target_, marks_) && (!touched_ || fa::syncToDisk(target_));
-    if (whole)
-        touched_ = false;
-    return whole;
+    // Were that to fail, nothing further could mend it; the bytes are back.
+    if (wrote || reserved_)
+        fa::restoreWriteClearedMarks(target_, marks_);
+    if (wrote && !fa::syncToDisk(target_))
+        return false;
+    touched_ = false;
+    return true;
 }
 
 // Leaves the file as it was and nothing beside it; the backup only stays

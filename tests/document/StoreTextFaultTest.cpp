@@ -5,13 +5,16 @@
 // failed or killed by strace.
 
 #include "FailureOf.h"
+#include "RecordingHost.h"
 #include "TempDir.h"
 
 #include "AtomicFileWriter.h"
 #include "ByteRowStorage.h"
 #include "LineBuffer.h"
 #include "RepositoryError.h"
+#include "RepositoryState.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +25,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -77,6 +81,13 @@ std::string fileCapabilities(const QString& file, bool give = false)
     const ssize_t size = ::getxattr(name.constData(), "security.capability", value, sizeof value);
     return size > 0 ? std::string(value, std::size_t(size)) : std::string();
 }
+
+// In a child, where a gtest assertion cannot end the test: the code to exit with.
+#define CHECK_OR_EXIT(condition, code) \
+    do {                              \
+        if (!(condition))             \
+            return code;              \
+    } while (false)
 
 // Runs f in a child process and returns its exit code.
 int inChild(const std::function<int()>& f)
@@ -220,6 +231,128 @@ TEST_F(StoreTextFault, FullAndReadOnlyFileSystemsKeepTheFile)
         GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(code, 0);
     expectUntouched();
+}
+
+// A save in place that fails gives the file back as it was: its bytes, the
+// space reserved for the new ones, and times that the next save does not
+// take for another program's work. The file size limit fails it while the
+// old bytes are backed up (a big file: nothing written yet) or while the new
+// ones go in (a small file: the backup puts them back).
+TEST_F(StoreTextFault, AFailedSaveInPlaceLeavesNothingTakenAndAsksNothingNext)
+{
+    struct Case {
+        const char* when;
+        std::size_t oldSize;
+    } const cases[] = {{"backing up", 2 << 20}, {"writing", kOld.size()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        const std::string old = c.oldSize == kOld.size() ? std::string(kOld) : bigText(c.oldSize);
+        const int code = inChild([&]() -> int {
+            CHECK_OR_EXIT(!dir.write(QStringLiteral("templates.dro"), old).isEmpty(), 10);
+            QFile::remove(dir.path(QStringLiteral("second.dro")));
+            CHECK_OR_EXIT(::link(QFile::encodeName(target).constData(),
+                                QFile::encodeName(dir.path(QStringLiteral("second.dro"))).constData())
+                             == 0,
+                         11);
+            const QStringList entries = dir.entries();
+            struct stat before {};
+            ::stat(QFile::encodeName(target).constData(), &before);
+            ByteRowStorage textStorage;
+            ByteRowStorage messageStorage;
+            LineBuffer text(textStorage);
+            LineBuffer messages(messageStorage);
+            RecordingHost host;
+            RepositoryState state(text, messages, host);
+            state.Open(target);
+            text.InsertAt(0, buffer.Text()); // 3 MB, beyond the limit
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t unlimited = limit.rlim_cur;
+            limit.rlim_cur = 1 << 20;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            CHECK_OR_EXIT(failureOf([&] { state.Save(); }).startsWith(writeError(EFBIG)), 12);
+            struct stat after {};
+            ::stat(QFile::encodeName(target).constData(), &after);
+            CHECK_OR_EXIT(TempDir::read(target) == old, 13);
+            CHECK_OR_EXIT(after.st_blocks == before.st_blocks, 14); // the reservation is given back
+            CHECK_OR_EXIT(dir.entries() == entries, 15);
+            limit.rlim_cur = unlimited;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            state.Save();
+            CHECK_OR_EXIT(host.confirmations.isEmpty(), 16); // the file was ours, untouched
+            CHECK_OR_EXIT(TempDir::read(target) == text.Text(), 17);
+            return QFile::remove(dir.path(QStringLiteral("second.dro"))) ? 0 : 18;
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
+// A file in a folder where nothing may be made (immutable) is written in
+// place with its backup in the temporary folder; that folder full is named
+// as the one without room, not taken for the file's own disk.
+TEST_F(StoreTextFault, AFullTemporaryFolderIsNamedAsTheOneWithoutRoom)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root marks a folder immutable and mounts a file system";
+    const QString locked = dir.path(QStringLiteral("locked"));
+    const QString scratch = dir.path(QStringLiteral("scratch"));
+    ASSERT_TRUE(QDir().mkpath(locked) && QDir().mkpath(scratch));
+    const QString file = dir.write(QStringLiteral("locked/templates.dro"), kOld);
+    const QString chattr = QStandardPaths::findExecutable(QStringLiteral("chattr"));
+    if (chattr.isEmpty() || QProcess::execute(chattr, {QStringLiteral("+i"), locked}) != 0)
+        GTEST_SKIP() << "chattr is missing, or the file system here takes no immutable mark";
+    const int code = inChild([&]() -> int {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", QFile::encodeName(scratch).constData(), "tmpfs", 0, "size=64k") != 0)
+            return kSkip;
+        QFile filler(scratch + QStringLiteral("/filler"));
+        CHECK_OR_EXIT(filler.open(QIODevice::WriteOnly), 10);
+        while (filler.write(std::string(4096, 'x').c_str(), 4096) == 4096 && filler.flush()) {
+        }
+        filler.close();
+        ::setenv("TMPDIR", QFile::encodeName(scratch).constData(), 1);
+        const QString message = failureOf([&] { buffer.StoreText(file); });
+        CHECK_OR_EXIT(message
+                         == writeError(ENOSPC)
+                             + QStringLiteral(" in the temporary folder %1, where the old text is kept while the "
+                                              "file is written in place")
+                                   .arg(scratch),
+                     11);
+        CHECK_OR_EXIT(TempDir::read(file) == kOld, 12);
+        return QDir(scratch).entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("filler")} ? 0 : 13;
+    });
+    QProcess::execute(chattr, {QStringLiteral("-i"), locked});
+    if (code == kSkip)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("templates.dro")});
+}
+
+// The system's marks that no save may pass name the file and what to do,
+// rather than the bare words of the call that met them.
+TEST_F(StoreTextFault, AppendOnlyAndImmutableFilesAreRefusedWithWhatToDo)
+{
+    const QString chattr = QStandardPaths::findExecutable(QStringLiteral("chattr"));
+    if (chattr.isEmpty())
+        GTEST_SKIP() << "chattr is missing (package e2fsprogs)";
+    const struct {
+        const char* mark;
+        const char* reason;
+    } cases[] = {
+        {"a", "it is marked append-only (chattr +a), so its text may only grow; root may lift the mark with chattr -a"},
+        {"i", "it is marked immutable (chattr +i), so nothing may change it; root may lift the mark with chattr -i"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark);
+        if (QProcess::execute(chattr, {QLatin1Char('+') + QLatin1String(c.mark), target}) != 0)
+            GTEST_SKIP() << "only root marks a file, on a file system that takes the marks";
+        const QString message = failureOf([&] { buffer.StoreText(target); });
+        QProcess::execute(chattr, {QLatin1Char('-') + QLatin1String(c.mark), target});
+        EXPECT_EQ(message, QStringLiteral("Cannot create file %1: %2").arg(target, QLatin1String(c.reason)));
+        expectUntouched();
+    }
 }
 
 // Every system call of a save that can fail is failed in turn, then killed
