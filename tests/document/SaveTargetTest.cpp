@@ -111,7 +111,7 @@ TEST_F(SaveTarget, ALinkUnderALinkedFolderIsFollowedAsTheSystemFollowsIt)
 }
 
 // What took the file's name is refused and named, with no question first,
-// and stays as it is.
+// and stays as it is (a folder: RepositoryStateTest, on both systems).
 TEST_F(SaveTarget, AnythingButARegularFileIsRefusedAndNamed)
 {
     const QString file = dir.write(QStringLiteral("templates.dro"), kOld);
@@ -138,8 +138,6 @@ TEST_F(SaveTarget, AnythingButARegularFileIsRefusedAndNamed)
         {"a device (root makes it)",
          [&] { return ::geteuid() == 0 && ::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
          QStringLiteral("it is now a device, not a regular file"), S_IFCHR},
-        {"a folder", [&] { return ::mkdir(name.constData(), 0755) == 0; },
-         QString::fromLocal8Bit(std::strerror(EISDIR)), S_IFDIR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,10 +153,7 @@ TEST_F(SaveTarget, AnythingButARegularFileIsRefusedAndNamed)
         EXPECT_EQ(linkStatOf(file).st_mode & S_IFMT, c.kind);
         EXPECT_TRUE(buffer.IsModified());
         EXPECT_EQ(dir.entries(), QStringList{QStringLiteral("templates.dro")});
-        if (c.kind == S_IFDIR)
-            ASSERT_EQ(::rmdir(name.constData()), 0);
-        else
-            ASSERT_EQ(::unlink(name.constData()), 0);
+        ASSERT_EQ(::unlink(name.constData()), 0);
     }
 }
 
