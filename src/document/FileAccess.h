@@ -155,11 +155,11 @@ bool truncateTo(const NativeFile& file, std::int64_t size);
 bool syncToDisk(const NativeFile& file);
 bool removeFile(const FilePlace& place);
 
-// The absolute form of a name given on a command line, as the system
-// resolves it: its folder followed to where it really is (so that a ".."
-// behind a linked folder goes up from the link's target), its own name as
-// given. Where the folder cannot be found, the name made absolute as it
-// stands.
+// The absolute form of a name given on a command line: "." parts dropped,
+// the part up to its last ".." resolved by the system, so that a ".." behind
+// a linked folder goes up from where the link leads (Windows itself reads
+// ".." as text, before any link), the rest as given. Where that part cannot
+// be found, the name made absolute as it stands.
 QString absoluteName(const QString& name);
 
 } // namespace evantor::fileaccess
