@@ -41,6 +41,7 @@ public:
     bool IsLoaded() const { return loaded_; }
 
 private:
+    void offerBackups();
     void scanPages(std::int32_t header);
     std::int32_t blockRow() const;
     void writeBlock(const std::string& path, const std::string& page);

@@ -2,6 +2,8 @@
 
 #include "TEVantor.h"
 
+#include "FileNameEncoding.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,6 +17,11 @@ void TEVantor::openFile(const QString& path)
         OpenDialog.lastName = name;
         repository().Open(name);
     });
+}
+
+void TEVantor::openFile(const QString& argument, const QList<QByteArray>& systemArguments)
+{
+    openFile(file_name_encoding::argumentName(argument, systemArguments));
 }
 
 } // namespace evantor
