@@ -36,10 +36,11 @@ enum class Place { BesideTheFile, TemporaryFolder };
 // six letters or digits, as a save names what it makes. Only files that can
 // be nobody's but a save's count: regular files of that one name, no links,
 // owned by this user or by the file's owner, each opened without following
-// a link and checked to be the entry listed. The temporary folder is looked
-// at only where the file's own folder takes no new file from this user, as
-// only then a save puts its backup there. Nothing when path leads to no
-// regular file.
+// a link and checked to be the entry listed; and none that a save still
+// running writes (Windows does not even let them be opened). The temporary
+// folder is looked at only where the file's own folder takes no new file
+// from this user, as only then a save puts its backup there. Nothing when
+// path leads to no regular file.
 std::vector<Found> find(const QString& path, const QString& infix, Place place);
 
 // Removes found's name, where it still leads to the file found.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -37,6 +38,23 @@ bool sameFile(const struct stat& a, const struct stat& b)
 bool couldBeASaves(const struct stat& st, const struct stat& original)
 {
     return S_ISREG(st.st_mode) && st.st_nlink == 1 && (st.st_uid == ::geteuid() || st.st_uid == original.st_uid);
+}
+
+// Whether a process has the file open to write: a save that still runs. A
+// read lease is refused to a file open for writing; where leases are not to
+// be had (another file system, another user's file), nothing says so.
+bool isBeingWritten(int descriptor)
+{
+#ifdef F_SETLEASE
+    if (::fcntl(descriptor, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(descriptor, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return errno == EAGAIN;
+#else
+    (void)descriptor;
+    return false;
+#endif
 }
 
 QByteArray resolved(const QString& path)
@@ -87,7 +105,7 @@ std::vector<Found> find(const QString& path, const QString& infix, Place place)
             ::openat(descriptor, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat opened {};
         if (!file.isOpen() || ::fstat(int(file.handle()), &opened) != 0 || !sameFile(opened, listed)
-            || !couldBeASaves(opened, original))
+            || !couldBeASaves(opened, original) || isBeingWritten(int(file.handle())))
             continue;
         Found leftover;
         leftover.path = QFile::decodeName(folder + (folder.endsWith('/') ? "" : "/") + name);

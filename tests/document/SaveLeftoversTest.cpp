@@ -25,6 +25,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -52,6 +53,49 @@ void setModified(const QString& file, const QDateTime& when)
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
 }
+
+// A file held open to write, as a save that still runs holds its backup:
+// on Windows for itself alone.
+class HeldBySave {
+public:
+    explicit HeldBySave(const QString& path)
+    {
+#ifdef _WIN32
+        handle_ = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+#else
+        descriptor_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+#endif
+    }
+    ~HeldBySave()
+    {
+#ifdef _WIN32
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+#else
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+#endif
+    }
+    HeldBySave(const HeldBySave&) = delete;
+    HeldBySave& operator=(const HeldBySave&) = delete;
+
+    bool held() const
+    {
+#ifdef _WIN32
+        return handle_ != INVALID_HANDLE_VALUE;
+#else
+        return descriptor_ >= 0;
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int descriptor_ = -1;
+#endif
+};
 
 class SaveLeftoversTest : public ::testing::Test {
 protected:
@@ -171,6 +215,28 @@ TEST_F(SaveLeftoversTest, ABackupOfAnotherTextIsOfferedNewestFirstAndRestoredOnY
     state.Save();
     EXPECT_EQ(host.confirmations.size(), 1);
     EXPECT_EQ(TempDir::read(file), std::string(kBefore) + "Reports=\r\n");
+}
+
+// Another window may be saving the file right now: what its save still
+// writes is no leftover, neither to remove nor to offer.
+TEST_F(SaveLeftoversTest, WhatASaveStillWritesIsLeftAlone)
+{
+    const QString copy = dir.write(QStringLiteral("templates.dro.evantor-backup-copy01"), kNow);
+    const QString other = dir.write(QStringLiteral("templates.dro.evantor-backup-othr01"), kBefore);
+    const QStringList planted = dir.entries();
+    {
+        const HeldBySave copyHeld(copy), otherHeld(other);
+        ASSERT_TRUE(copyHeld.held() && otherHeld.held());
+        state.Open(file);
+        EXPECT_EQ(host.confirmations, QStringList());
+        EXPECT_EQ(dir.entries(), planted);
+        EXPECT_EQ(text.Text(), kNow);
+    }
+    // Once that save is over they are leftovers like any other.
+    host.answers = {Answer::No};
+    state.Open(file);
+    EXPECT_EQ(host.confirmations, QStringList{question(other)});
+    EXPECT_FALSE(QFile::exists(copy));
 }
 
 // The user said Yes, so the file as it is must not open as though restored.
