@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,7 @@ namespace evantor::leftover_files {
 // removed.
 struct Found {
     QString path;                 // for the user
+    int kind = 0;                 // which of the infixes its name has
     fileaccess::NativeFile file;
     std::int64_t size = 0;
     std::int64_t modified = 0;    // in the system's own ticks: only for order
@@ -32,16 +34,17 @@ struct Found {
 enum class Place { BesideTheFile, TemporaryFolder };
 
 // The files in place named after the file that path leads to (links
-// followed as the system follows them), then infix, then a unique ending of
-// six letters or digits, as a save names what it makes. Only files that can
-// be nobody's but a save's count: regular files of that one name, no links,
-// owned by this user or by the file's owner, each opened without following
-// a link and checked to be the entry listed; and none that a save still
-// running writes (Windows does not even let them be opened). The temporary
-// folder is looked at only where the file's own folder takes no new file
-// from this user, as only then a save puts its backup there. Nothing when
-// path leads to no regular file.
-std::vector<Found> find(const QString& path, const QString& infix, Place place);
+// followed as the system follows them), then one of infixes, then a unique
+// ending of six letters or digits, as a save names what it makes; the
+// folder is listed once for all of them. Only files that can be nobody's
+// but a save's count: regular files of that one name, no links, owned by
+// this user or by the file's owner, each opened without following a link
+// and checked to be the entry listed; and none that a save still running
+// writes (Windows does not even let them be opened). The temporary folder
+// is looked at only where the file's own folder takes no new file from this
+// user, as only then a save puts its backup there. Nothing when path leads
+// to no regular file.
+std::vector<Found> find(const QString& path, const QStringList& infixes, Place place);
 
 // Removes found's name, where it still leads to the file found.
 bool remove(Found& found);

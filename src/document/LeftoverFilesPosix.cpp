@@ -69,7 +69,7 @@ QByteArray resolved(const QString& path)
 
 } // namespace
 
-std::vector<Found> find(const QString& path, const QString& infix, Place place)
+std::vector<Found> find(const QString& path, const QStringList& infixes, Place place)
 {
     std::vector<Found> found;
     const QByteArray target = resolved(path);
@@ -78,7 +78,9 @@ std::vector<Found> find(const QString& path, const QString& infix, Place place)
         return found;
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray home = slash == 0 ? QByteArray("/") : target.left(slash);
-    const QByteArray prefix = target.mid(slash + 1) + QFile::encodeName(infix);
+    QList<QByteArray> prefixes;
+    for (const QString& infix : infixes)
+        prefixes.append(target.mid(slash + 1) + QFile::encodeName(infix));
     QByteArray folder = home;
     if (place == Place::TemporaryFolder) {
         if (::faccessat(AT_FDCWD, home.constData(), W_OK | X_OK, AT_EACCESS) == 0)
@@ -95,7 +97,11 @@ std::vector<Found> find(const QString& path, const QString& infix, Place place)
     }
     while (const dirent* entry = ::readdir(listing)) {
         const QByteArray name(entry->d_name);
-        if (!name.startsWith(prefix) || !isUniqueEnding(name.mid(prefix.size())))
+        int kind = 0;
+        while (kind < prefixes.size()
+               && !(name.startsWith(prefixes[kind]) && isUniqueEnding(name.mid(prefixes[kind].size()))))
+            ++kind;
+        if (kind == prefixes.size())
             continue;
         struct stat listed {};
         if (::fstatat(descriptor, entry->d_name, &listed, AT_SYMLINK_NOFOLLOW) != 0 || !couldBeASaves(listed, original))
@@ -109,6 +115,7 @@ std::vector<Found> find(const QString& path, const QString& infix, Place place)
             continue;
         Found leftover;
         leftover.path = QFile::decodeName(folder + (folder.endsWith('/') ? "" : "/") + name);
+        leftover.kind = kind;
         leftover.file = std::move(file);
         leftover.size = opened.st_size;
         leftover.modified = std::int64_t(opened.st_mtim.tv_sec) * 1000000000 + opened.st_mtim.tv_nsec;

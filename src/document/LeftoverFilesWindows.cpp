@@ -116,7 +116,7 @@ std::int64_t ticks(const FILETIME& time)
 
 } // namespace
 
-std::vector<Found> find(const QString& path, const QString& infix, Place place)
+std::vector<Found> find(const QString& path, const QStringList& infixes, Place place)
 {
     std::vector<Found> found;
     const QString target = QFileInfo(path).canonicalFilePath();
@@ -132,7 +132,9 @@ std::vector<Found> find(const QString& path, const QString& infix, Place place)
         owners.push_back(std::move(owner));
 
     const QString home = QFileInfo(target).absolutePath();
-    const QString prefix = QFileInfo(target).fileName() + infix;
+    QStringList prefixes;
+    for (const QString& infix : infixes)
+        prefixes.append(QFileInfo(target).fileName() + infix);
     QString folder = home;
     if (place == Place::TemporaryFolder) {
         if (takesNewFiles(home))
@@ -147,7 +149,12 @@ std::vector<Found> find(const QString& path, const QString& infix, Place place)
     do {
         const QString name = QString::fromWCharArray(entry.cFileName);
         // Names on Windows match whatever their letter case.
-        if (!name.startsWith(prefix, Qt::CaseInsensitive) || !isUniqueEnding(QStringView(name).mid(prefix.size())))
+        int kind = 0;
+        while (kind < prefixes.size()
+               && !(name.startsWith(prefixes[kind], Qt::CaseInsensitive)
+                    && isUniqueEnding(QStringView(name).mid(prefixes[kind].size()))))
+            ++kind;
+        if (kind == prefixes.size())
             continue;
         if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
             continue;
@@ -166,6 +173,7 @@ std::vector<Found> find(const QString& path, const QString& infix, Place place)
             continue;
         Found leftover;
         leftover.path = file;
+        leftover.kind = kind;
         leftover.file = std::move(opened);
         leftover.size = std::int64_t((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
         leftover.modified = ticks(info.ftLastWriteTime);

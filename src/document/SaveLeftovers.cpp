@@ -45,19 +45,20 @@ SaveLeftovers::SaveLeftovers(const QString& path) : path_(path)
     if (!file.isOpen())
         return;
     const std::int64_t size = fa::sizeOf(file);
-    const auto sweep = [&](std::vector<lf::Found> found, bool keepOthers) {
+    enum Kind { Backup, NewFile };
+    const auto sweep = [&](std::vector<lf::Found> found) {
         for (lf::Found& leftover : found) {
             if (size >= 0 && sameBytes(file, size, leftover.file, leftover.size))
                 lf::remove(leftover);
-            else if (keepOthers)
+            // A new file that never took the file's place may hold the text
+            // of a save killed just before: it stays for the user to find.
+            else if (leftover.kind == Backup)
                 backups_.push_back(std::move(leftover));
         }
     };
-    sweep(lf::find(path, kBackupInfix, lf::Place::BesideTheFile), true);
-    sweep(lf::find(path, kBackupInfix, lf::Place::TemporaryFolder), true);
-    // A new file that never took the file's place may hold the text of a
-    // save that was killed just before: it stays for the user to find.
-    sweep(lf::find(path, kNewFileInfix, lf::Place::BesideTheFile), false);
+    // Only backups go to the temporary folder.
+    sweep(lf::find(path, {kBackupInfix, kNewFileInfix}, lf::Place::BesideTheFile));
+    sweep(lf::find(path, {kBackupInfix}, lf::Place::TemporaryFolder));
     std::stable_sort(backups_.begin(), backups_.end(),
                      [](const lf::Found& a, const lf::Found& b) { return a.modified > b.modified; });
 }
