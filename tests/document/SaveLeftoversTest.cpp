@@ -209,7 +209,8 @@ TEST_F(SaveLeftoversTest, ABackupOfAnotherTextIsOfferedNewestFirstAndRestoredOnY
     EXPECT_EQ(text.Text(), kBefore);
     EXPECT_FALSE(text.IsModified());
     EXPECT_EQ(host.pages, (std::vector<std::string>{"Forms", "Dialogs"}));
-    EXPECT_EQ(dir.entries(), (QStringList{QStringLiteral("templates.dro"), QStringLiteral("templates.dro.evantor-backup-000aaa")}));
+    EXPECT_EQ(dir.entries(),
+              (QStringList{QStringLiteral("templates.dro"), QStringLiteral("templates.dro.evantor-backup-000aaa")}));
     // The restored file is the one opened: saving it asks nothing.
     text.AppendLine("Reports=");
     state.Save();

@@ -458,7 +458,8 @@ TEST_P(KilledSaveInPlace, TheNextOpenOffersTheOldBytesBack)
     host.answers = {Answer::No};
     state.Open(target);
     ASSERT_EQ(host.confirmations.size(), 1);
-    EXPECT_TRUE(host.confirmations[0].startsWith(QStringLiteral("The backup %1 was left by a save of %2 ").arg(backup, target)))
+    EXPECT_TRUE(
+        host.confirmations[0].startsWith(QStringLiteral("The backup %1 was left by a save of %2 ").arg(backup, target)))
         << host.confirmations[0].toStdString();
     EXPECT_TRUE(text.Text() == spliced);
     EXPECT_TRUE(TempDir::read(target) == spliced);

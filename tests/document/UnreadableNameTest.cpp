@@ -124,12 +124,15 @@ TEST_F(UnreadableName, IsRefusedAtOpenAndNeverTakenForTheFileItDecodesTo)
         QString name;
         QString failure;
     } const cases[] = {
-        {"the command line's bytes", names::argumentName(QFile::decodeName(root + "/x\xe9.dro"), {"evantor", root + "/x\xe9.dro"}),
+        {"the command line's bytes",
+         names::argumentName(QFile::decodeName(root + "/x\xe9.dro"), {"evantor", root + "/x\xe9.dro"}),
          QStringLiteral("Cannot open file %1/x\\xE9.dro: %2").arg(dir.root(), unreadable)},
         {"the name the dialog decoded", QFile::decodeName(root + "/x\xef\xbf\xbd.dro"),
-         QStringLiteral("Cannot open file %1: %2").arg(QFile::decodeName(root + "/x\xef\xbf\xbd.dro"), twinOf(QStringLiteral("x\\xE9.dro")))},
+         QStringLiteral("Cannot open file %1: %2")
+             .arg(QFile::decodeName(root + "/x\xef\xbf\xbd.dro"), twinOf(QStringLiteral("x\\xE9.dro")))},
         {"a folder on the way", QFile::decodeName(root + "/d\xef\xbf\xbd/t.dro"),
-         QStringLiteral("Cannot open file %1: %2").arg(QFile::decodeName(root + "/d\xef\xbf\xbd/t.dro"), twinOf(QStringLiteral("d\\xE9")))},
+         QStringLiteral("Cannot open file %1: %2")
+             .arg(QFile::decodeName(root + "/d\xef\xbf\xbd/t.dro"), twinOf(QStringLiteral("d\\xE9")))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);

@@ -250,7 +250,8 @@ TEST_F(FileBrowserTest, ListsAUnitOfUnreadableNameLastWithItsBytes)
 {
     const QString folder = makeDir(work());
     const QByteArray bytes = QFile::encodeName(folder);
-    for (const char* name : {"a.pas", "z.pas", "u\xef\xbf\xbd.pas", "u\xe9.pas", "V\xe8.PAS", ".h\xe9.pas", "n\xe9.txt"}) {
+    for (const char* name :
+         {"a.pas", "z.pas", "u\xef\xbf\xbd.pas", "u\xe9.pas", "V\xe8.PAS", ".h\xe9.pas", "n\xe9.txt"}) {
         FILE* file = std::fopen((bytes + '/' + name).constData(), "wb");
         ASSERT_NE(file, nullptr);
         std::fclose(file);
