@@ -30,9 +30,9 @@ public:
     virtual void reportStarts() = 0;
     // Add is writing the entry of this path, as it was handed in.
     virtual void handlingPath(const QString& path) = 0;
-    // The line just appended as row messageRow of the message view speaks
-    // of row textRow of the text: the window may take the user there, and
-    // follows that row through later edits.
+    // Row messageRow of the message view, written by the report under way,
+    // speaks of row textRow of the text: the window may take the user there,
+    // and follows that row through later edits.
     virtual void messageRefersTo(std::int32_t messageRow, std::int32_t textRow) = 0;
 
     virtual void inform(const QString& text) = 0;

@@ -202,13 +202,21 @@ void RepositoryState::Check()
     const RepositoryCheck check(text_, files);
     messages_.ClearText();
     host_.reportStarts();
-    // One edit: the view lays its lines out once, not once a line.
-    const EditTransaction edit(messages_);
-    if (const std::string notChecked = check.notChecked(); !notChecked.empty())
-        messages_.AppendLine(notChecked);
+    const std::string notChecked = check.notChecked();
+    {
+        // One edit: the view lays its lines out once, not once a line.
+        const EditTransaction edit(messages_);
+        if (!notChecked.empty())
+            messages_.AppendLine(notChecked);
+        for (const RepositoryCheck::Finding& finding : check.findings())
+            messages_.AppendLine(RepositoryCheck::messageOf(finding));
+        messages_.AppendLine(check.summary());
+    }
+    // Told once every line stands: what the window ties to a line is then
+    // not moved again by each line written behind it.
+    std::int32_t messageRow = notChecked.empty() ? 0 : 1;
     for (const RepositoryCheck::Finding& finding : check.findings())
-        tellAbout(RepositoryCheck::messageOf(finding), finding.row);
-    messages_.AppendLine(check.summary());
+        host_.messageRefersTo(messageRow++, finding.row);
 }
 
 } // namespace evantor
