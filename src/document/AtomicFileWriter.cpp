@@ -133,7 +133,8 @@ void AtomicFileWriter::abandon() noexcept
 
 void AtomicFileWriter::cannotCreate() const
 {
-    throw RepositoryError(QStringLiteral("Cannot create file %1: %2").arg(path_, fa::failureReason()));
+    throw RepositoryError(QStringLiteral("Cannot create file %1: %2").arg(path_, fa::failureReason()),
+                          RepositoryError::Kind::Refused);
 }
 
 void AtomicFileWriter::fail()

@@ -4,7 +4,12 @@
 #include "EditTransaction.h"
 #include "EntryBlock.h"
 #include "LineBuffer.h"
+#include "RepositoryError.h"
 #include "RepositoryHost.h"
+#include "VirtualStore.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace evantor {
 
@@ -46,17 +51,28 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
     if (!confirmedName)
         return;
     filePath_ = *confirmedName;
+    // The IDE, virtualised by Windows, reads its own copy once it has one.
+    if (const std::optional<QString> copy = VirtualStore::copyOf(filePath_);
+        copy && QFileInfo(*copy).isFile()
+        && host_.confirm(QStringLiteral("%1 has a copy that Windows gives to older programs such as the "
+                                        "Delphi IDE: %2. Open that copy instead?")
+                             .arg(QDir::toNativeSeparators(filePath_), *copy))
+            == Answer::Yes)
+        filePath_ = *copy;
+    host_.fileNamed(filePath_);
     text_.ClearText();
     try {
         text_.LoadText(filePath_);
     } catch (...) {
         // The emptied text must never be saved over the file that failed.
         loaded_ = false;
+        prefix_.reset();
         host_.openFailed();
         throw;
     }
     loaded_ = true;
     stamp_ = FileStamp::of(filePath_);
+    prefix_ = WinePrefix::forRepository(filePath_, text_);
     scanPages(text_.FindLine(kPagesHeader));
     text_.SetModified(false);
     host_.opened(pageList_);
@@ -88,9 +104,42 @@ void RepositoryState::Save()
                              .arg(filePath_))
             != Answer::Yes)
         return;
-    text_.StoreText(filePath_);
+    QString target = filePath_;
+    for (;;) {
+        try {
+            text_.StoreText(target);
+            break;
+        } catch (const RepositoryError& e) {
+            if (e.kind() != RepositoryError::Kind::Refused)
+                throw;
+            // Under a folder that Windows virtualises, the IDE reads the
+            // copy that Windows keeps for it: the text is of use there.
+            if (const std::optional<QString> copy = VirtualStore::copyOf(target)) {
+                if (host_.confirm(QStringLiteral("Windows does not let this program write %1. Older programs "
+                                                 "such as the Delphi IDE are given a copy of it instead, and "
+                                                 "read it from there: %2. Save the text to that copy?")
+                                      .arg(QDir::toNativeSeparators(target), *copy))
+                    != Answer::Yes)
+                    throw;
+                QDir().mkpath(QFileInfo(*copy).absolutePath());
+                target = *copy;
+                continue;
+            }
+            host_.saveRefused(e.message());
+            const std::optional<QString> other = host_.otherFileToSave(target);
+            if (!other)
+                return;
+            target = *other;
+        }
+    }
+    // Saved elsewhere, the text now belongs to the file it went to, as
+    // after a Save As.
+    const bool moved = target != filePath_;
+    filePath_ = target;
     stamp_ = FileStamp::of(filePath_);
     text_.SetModified(false);
+    if (moved)
+        host_.fileNamed(filePath_);
     host_.saved();
 }
 
@@ -127,6 +176,13 @@ void RepositoryState::tellAbout(std::string_view line, std::int32_t textRow)
     host_.messageRefersTo(messages_.LineCount() - 1, textRow);
 }
 
+std::optional<QString> RepositoryState::entryPath(const QString& unit) const
+{
+    if (!prefix_)
+        return unit;
+    return prefix_->windowsPath(unit);
+}
+
 void RepositoryState::Add(const QString& pageText, const std::vector<QString>& paths)
 {
     if (!loaded_)
@@ -155,7 +211,13 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     host_.addingEntries();
     for (const QString& path : paths) {
         host_.handlingPath(path);
-        const std::optional<std::string> bytes = codePage.encode(path);
+        const std::optional<QString> entry = entryPath(path);
+        if (!entry) {
+            host_.inform(QStringLiteral("%1 is skipped: no drive of the Wine prefix %2 reaches it.")
+                             .arg(path, prefix_->root()));
+            continue;
+        }
+        const std::optional<std::string> bytes = codePage.encode(*entry);
         if (!bytes) {
             host_.inform(QStringLiteral("%1 is skipped: its path holds a character that "
                                         "the repository file cannot hold.")

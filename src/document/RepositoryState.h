@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileStamp.h"
+#include "WinePrefix.h"
 
 #include <QString>
 
@@ -27,10 +28,13 @@ public:
     // confirmedName is the name confirmed in the open dialog; nothing when
     // the dialog was cancelled. Throws RepositoryError when loading fails.
     void Open(const std::optional<QString>& confirmedName);
-    // Throws RepositoryError when saving fails.
+    // Throws RepositoryError when saving fails. A refused save offers
+    // another place: the copy Windows gives the IDE, or a file the user
+    // chooses; the text then belongs to that file.
     void Save();
-    // Writes an entry block for each path (in the order given) at
-    // InsertLine, with pageText as the page.
+    // Writes an entry block for each path (native, in the order given) at
+    // InsertLine, with pageText as the page. With a Wine prefix the entries
+    // name the paths that the IDE running in it sees.
     void Add(const QString& pageText, const std::vector<QString>& paths);
 
     const QString& FilePath() const { return filePath_; }
@@ -39,11 +43,16 @@ public:
     // Whether the text came from a load that succeeded: only such a text
     // may be saved over the file or receive entries.
     bool IsLoaded() const { return loaded_; }
+    // The Wine prefix whose IDE reads the file, found at Open; none where
+    // the IDE sees the paths as this system does.
+    const std::optional<WinePrefix>& Prefix() const { return prefix_; }
 
 private:
     void scanPages(std::int32_t header);
     std::int32_t blockRow() const;
     void writeBlock(const std::string& path, const std::string& page);
+    // The path an entry names for a unit, as the IDE reading the file sees it.
+    std::optional<QString> entryPath(const QString& unit) const;
     // Appends a line to the message view that speaks of the text's row.
     void tellAbout(std::string_view line, std::int32_t textRow);
 
@@ -55,6 +64,7 @@ private:
     std::int32_t insertLine_ = 0;
     bool loaded_ = false;
     FileStamp stamp_;
+    std::optional<WinePrefix> prefix_;
 };
 
 } // namespace evantor

@@ -11,10 +11,7 @@ void TEVantor::openFile(const QString& path)
 {
     // As the open dialog would have returned it: absolute and clean.
     const QString name = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    errorBox_.guard([this, &name] {
-        OpenDialog.lastName = name;
-        repository().Open(name);
-    });
+    errorBox_.guard([this, &name] { repository().Open(name); });
 }
 
 } // namespace evantor

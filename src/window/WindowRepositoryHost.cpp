@@ -72,6 +72,21 @@ void WindowRepositoryHost::messageRefersTo(std::int32_t, std::int32_t)
 {
 }
 
+void WindowRepositoryHost::fileNamed(const QString& path)
+{
+    window_.OpenDialog.lastName = path;
+}
+
+void WindowRepositoryHost::saveRefused(const QString& message)
+{
+    window_.errorBox().show(message);
+}
+
+std::optional<QString> WindowRepositoryHost::otherFileToSave(const QString& refusedPath)
+{
+    return dialogs_.saveFile(&window_, {QStringLiteral("Save to another file"), window_.OpenDialog.filter, refusedPath});
+}
+
 void WindowRepositoryHost::inform(const QString& text)
 {
     dialogs_.information(&window_, text);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,10 @@ public:
     QStringList information;
     QStringList confirmations;
     std::deque<Answer> answers;
+    QStringList fileNames;           // the files the text was named after, in order
+    QStringList refusals;            // the refused saves' messages
+    QStringList otherFileRequests;   // where each offer of another file started
+    std::deque<std::optional<QString>> otherFiles; // its answers; declined when empty
 
     void opened(const std::vector<std::string>& list) override
     {
@@ -50,6 +55,17 @@ public:
     void messageRefersTo(std::int32_t messageRow, std::int32_t textRow) override
     {
         references.emplace_back(messageRow, textRow);
+    }
+    void fileNamed(const QString& path) override { fileNames << path; }
+    void saveRefused(const QString& message) override { refusals << message; }
+    std::optional<QString> otherFileToSave(const QString& refusedPath) override
+    {
+        otherFileRequests << refusedPath;
+        if (otherFiles.empty())
+            return std::nullopt;
+        const std::optional<QString> answer = otherFiles.front();
+        otherFiles.pop_front();
+        return answer;
     }
     void inform(const QString& text) override { information << text; }
     Answer confirm(const QString& text) override

@@ -72,4 +72,21 @@ std::optional<QString> QtDialogs::openFile(QWidget* parent, const OpenFileReques
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request)
+{
+    QFileDialog dialog(parent, request.title);
+    // Qt's own, as the open dialog; it asks before an existing file is
+    // replaced, and takes a name without an extension as typed.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(request.filter);
+    dialog.setSizeGripEnabled(true);
+    dialog.setDirectory(QFileInfo(request.name).absolutePath());
+    dialog.selectFile(request.name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace evantor

@@ -16,7 +16,14 @@ struct OpenFileRequest {
     QString title;
     QString filter;       // "Repository files (*.dro)"
     QString startFolder;  // used while no name was confirmed yet
-    QString lastName;     // the name confirmed last time, if any
+    QString lastName;     // the file the text belonged to last, if any
+};
+
+// What the save dialog is set up with.
+struct SaveFileRequest {
+    QString title;
+    QString filter;
+    QString name; // the file it starts from: its folder, and its name
 };
 
 // What the user wants done with unsaved changes.
@@ -35,6 +42,9 @@ public:
     virtual SaveChoice askToSave(QWidget* parent, const QString& text) = 0;
     // The confirmed file name, as typed; nothing when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) = 0;
+    // The confirmed file name to save to, an existing file's replacement
+    // confirmed too; nothing when cancelled.
+    virtual std::optional<QString> saveFile(QWidget* parent, const SaveFileRequest& request) = 0;
 };
 
 // The real ones: message boxes centred on the screen and Qt's file dialog.
@@ -45,6 +55,7 @@ public:
     void error(QWidget* parent, const QString& caption, const QString& text) override;
     SaveChoice askToSave(QWidget* parent, const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) override;
+    std::optional<QString> saveFile(QWidget* parent, const SaveFileRequest& request) override;
 };
 
 } // namespace evantor
