@@ -6,6 +6,7 @@
 #include "boxes/Dialogs.h"
 #include "TEVantor.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace evantor::testing {
 namespace {
@@ -181,6 +184,72 @@ TEST(RealDialogs, OpenDialogStartsAtTheFirstDriveThenAtTheLastName)
     dialogs.openFile(nullptr, request);
     EXPECT_EQ(folder, dir.root());
     EXPECT_EQ(name, QStringLiteral("templates.dro"));
+}
+
+// The save dialog that a refused save offers: it starts at the refused file,
+// takes a typed name as it stands, and asks before it replaces a file.
+TEST(RealDialogs, SaveDialogStartsAtTheFileAndAsksBeforeReplacingOne)
+{
+    TempDir dir;
+    const QString refused = dir.write(QStringLiteral("templates.dro"), "[Repository Pages]\r\n");
+    const QString existing = dir.write(QStringLiteral("other.dro"), "[Repository Pages]\r\n");
+    const SaveFileRequest request{QStringLiteral("Save to another file"), QStringLiteral("Repository files (*.dro)"), refused};
+    QtDialogs dialogs;
+    QString title;
+    QString folder;
+    QString name;
+    // Types a name over the one shown and presses Return; then runs
+    // answer, which is to answer a box that the Return brings up.
+    const auto typeName = [](QFileDialog* dialog, const QString& typed, const std::function<void()>& answer = {}) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        // Once the folder is read, the dialog marks the file in its list
+        // and writes its name again: type over it only after that.
+        const auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndexList rows = list->selectionModel()->selectedRows();
+            return rows.size() == 1 && rows[0].data().toString() == QStringLiteral("templates.dro");
+        }));
+        // The field in use as a user's, which the dialog no longer writes.
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        edit->setFocus();
+        edit->setCompleter(nullptr); // its popup would take the Return
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        if (answer)
+            answer();
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        folder = dialog->directory().absolutePath();
+        const auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name = edit ? edit->text() : QStringLiteral("<no name field>");
+        typeName(dialog, QStringLiteral("mine"));
+    });
+    EXPECT_EQ(dialogs.saveFile(nullptr, request), std::optional<QString>(dir.path(QStringLiteral("mine"))));
+    EXPECT_EQ(title, QStringLiteral("Save to another file"));
+    EXPECT_EQ(folder, dir.root());
+    EXPECT_EQ(name, QStringLiteral("templates.dro"));
+
+    QString asked;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        typeName(dialog, QStringLiteral("other.dro"), [&] {
+            whenShown<QMessageBox>([&](QMessageBox* box) {
+                asked = box->text();
+                ASSERT_NE(box->button(QMessageBox::Yes), nullptr);
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            });
+        });
+    });
+    EXPECT_EQ(dialogs.saveFile(nullptr, request), std::optional<QString>(existing));
+    EXPECT_TRUE(asked.contains(QStringLiteral("other.dro"))) << asked.toStdString();
+
+    whenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(dialogs.saveFile(nullptr, request), std::nullopt);
+    EXPECT_TRUE(TempDir::read(existing) == "[Repository Pages]\r\n");
 }
 
 } // namespace
