@@ -104,43 +104,47 @@ void RepositoryState::Save()
                              .arg(filePath_))
             != Answer::Yes)
         return;
-    QString target = filePath_;
+    std::optional<QString> target = filePath_;
     for (;;) {
         try {
-            text_.StoreText(target);
+            text_.StoreText(*target);
             break;
         } catch (const RepositoryError& e) {
             if (e.kind() != RepositoryError::Kind::Refused)
                 throw;
-            // Under a folder that Windows virtualises, the IDE reads the
-            // copy that Windows keeps for it: the text is of use there.
-            if (const std::optional<QString> copy = VirtualStore::copyOf(target)) {
-                if (host_.confirm(QStringLiteral("Windows does not let this program write %1. Older programs "
-                                                 "such as the Delphi IDE are given a copy of it instead, and "
-                                                 "read it from there: %2. Save the text to that copy?")
-                                      .arg(QDir::toNativeSeparators(target), *copy))
-                    != Answer::Yes)
-                    throw;
-                QDir().mkpath(QFileInfo(*copy).absolutePath());
-                target = *copy;
-                continue;
-            }
-            host_.saveRefused(e.message());
-            const std::optional<QString> other = host_.otherFileToSave(target);
-            if (!other)
+            target = placeAfterRefusal(*target, e);
+            if (!target)
                 return;
-            target = *other;
         }
     }
     // Saved elsewhere, the text now belongs to the file it went to, as
     // after a Save As.
-    const bool moved = target != filePath_;
-    filePath_ = target;
+    const bool moved = *target != filePath_;
+    filePath_ = *target;
     stamp_ = FileStamp::of(filePath_);
     text_.SetModified(false);
     if (moved)
         host_.fileNamed(filePath_);
     host_.saved();
+}
+
+// Under a folder that Windows virtualises, the IDE reads the copy that
+// Windows keeps for it, so the text is of use there; declining it ends the
+// save with the refusal. Elsewhere the user may pick another file.
+std::optional<QString> RepositoryState::placeAfterRefusal(const QString& refused, const RepositoryError& refusal)
+{
+    if (const std::optional<QString> copy = VirtualStore::copyOf(refused)) {
+        if (host_.confirm(QStringLiteral("Windows does not let this program write %1. Older programs such as "
+                                         "the Delphi IDE are given a copy of it instead, and read it from "
+                                         "there: %2. Save the text to that copy?")
+                              .arg(QDir::toNativeSeparators(refused), *copy))
+            != Answer::Yes)
+            throw refusal;
+        QDir().mkpath(QFileInfo(*copy).absolutePath());
+        return copy;
+    }
+    host_.saveRefused(refusal.message());
+    return host_.otherFileToSave(refused);
 }
 
 // Where a block really goes. InsertLine names a blank separator row in a

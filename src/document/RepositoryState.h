@@ -14,6 +14,7 @@
 namespace evantor {
 
 class LineBuffer;
+class RepositoryError;
 class RepositoryHost;
 
 // The opened repository file: its path, its text, the pages of its page
@@ -49,6 +50,9 @@ public:
 
 private:
     void scanPages(std::int32_t header);
+    // Where the text may go once the file at refused turned it away;
+    // nothing when the user declines.
+    std::optional<QString> placeAfterRefusal(const QString& refused, const RepositoryError& refusal);
     std::int32_t blockRow() const;
     void writeBlock(const std::string& path, const std::string& page);
     // The path an entry names for a unit, as the IDE reading the file sees it.
