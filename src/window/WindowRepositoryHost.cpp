@@ -84,7 +84,9 @@ void WindowRepositoryHost::saveRefused(const QString& message)
 
 std::optional<QString> WindowRepositoryHost::otherFileToSave(const QString& refusedPath)
 {
-    return dialogs_.saveFile(&window_, {QStringLiteral("Save to another file"), window_.OpenDialog.filter, refusedPath});
+    const OpenFileRequest& open = window_.OpenDialog;
+    return dialogs_.saveFile(&window_, {QStringLiteral("Save to another file"), open.filterName, open.filterPattern,
+                                        refusedPath});
 }
 
 void WindowRepositoryHost::inform(const QString& text)

@@ -47,7 +47,8 @@ TEST_F(SaveElsewhere, CtrlSOnARefusedFileOffersAnotherAndTheTextGoesThere)
     EXPECT_EQ(dialogs.errors, QStringList{refusal(file)});
     ASSERT_EQ(dialogs.saveFileRequests.size(), 1u);
     EXPECT_EQ(dialogs.saveFileRequests[0].title, QStringLiteral("Save to another file"));
-    EXPECT_EQ(dialogs.saveFileRequests[0].filter, QStringLiteral("Repository files (*.dro)"));
+    EXPECT_EQ(dialogs.saveFileRequests[0].filterName, QStringLiteral("Repository files"));
+    EXPECT_EQ(dialogs.saveFileRequests[0].filterPattern, QStringLiteral("*.dro"));
     EXPECT_EQ(dialogs.saveFileRequests[0].name, file);
     EXPECT_TRUE(TempDir::read(other) == text);
     EXPECT_TRUE(TempDir::read(file) == repository());

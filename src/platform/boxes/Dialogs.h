@@ -14,15 +14,17 @@ enum class BoxAnswer { Yes, No };
 // What the open dialog is set up with.
 struct OpenFileRequest {
     QString title;
-    QString filter;       // "Repository files (*.dro)"
-    QString startFolder;  // used while no name was confirmed yet
-    QString lastName;     // the file the text belonged to last, if any
+    QString filterName;     // "Repository files", the one file type offered
+    QString filterPattern;  // "*.dro", the files it shows
+    QString startFolder;    // used while no name was confirmed yet
+    QString lastName;       // the file the text belonged to last, if any
 };
 
 // What the save dialog is set up with.
 struct SaveFileRequest {
     QString title;
-    QString filter;
+    QString filterName;
+    QString filterPattern;
     QString name; // the file it starts from: its folder, and its name
 };
 
@@ -40,14 +42,16 @@ public:
     virtual void error(QWidget* parent, const QString& caption, const QString& text) = 0;
     // Save (the default), Discard or Cancel (also Esc and the close box).
     virtual SaveChoice askToSave(QWidget* parent, const QString& text) = 0;
-    // The confirmed file name, as typed; nothing when cancelled.
+    // The confirmed file name, as typed and in Qt's form ("C:/a/b"), whether
+    // or not it names a file; nothing when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) = 0;
     // The confirmed file name to save to, an existing file's replacement
     // confirmed too; nothing when cancelled.
     virtual std::optional<QString> saveFile(QWidget* parent, const SaveFileRequest& request) = 0;
 };
 
-// The real ones: message boxes centred on the screen and Qt's file dialog.
+// The real ones: message boxes centred on the screen, and the open dialog
+// of this system (OpenFileDialog.h).
 class QtDialogs final : public Dialogs {
 public:
     void information(QWidget* parent, const QString& text) override;
