@@ -172,12 +172,16 @@ wait $program || fail "evantor.exe did not end cleanly"
 # its question) and Save goes there; then, without a copy, a save refused by
 # the read-only attribute writes the copy (Yes to that question).
 wine_variable() { (unset DISPLAY; wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'); }
+# The Unix path of a folder Wine has; Wine converts no path below one that
+# is not there yet.
 unix_path() { (unset DISPLAY; winepath -u "$1" 2>/dev/null); }
-installed_windows="$(wine_variable 'ProgramFiles(x86)')\\Borland\\Delphi7\\Bin\\delphi32.dro"
-copy_windows="$(wine_variable LOCALAPPDATA)\\VirtualStore\\${installed_windows#?:\\}"
-installed=$(unix_path "$installed_windows")
-copy=$(unix_path "$copy_windows")
-[ -n "$installed" ] && [ -n "$copy" ] || fail "Wine names no Program Files or LOCALAPPDATA"
+program_files=$(wine_variable 'ProgramFiles(x86)')
+local_app_data=$(wine_variable LOCALAPPDATA)
+below='Borland\Delphi7\Bin\delphi32.dro'
+installed_windows="$program_files\\$below"
+installed="$(unix_path "$program_files")/${below//\\//}"
+copy="$(unix_path "$local_app_data")/VirtualStore/${program_files#?:\\}/${below//\\//}"
+[[ $installed == /* && $copy == /* ]] || fail "Wine names no Program Files or LOCALAPPDATA"
 (unset DISPLAY; wine attrib -r "$installed_windows" >/dev/null 2>&1 || true)
 mkdir -p "$(dirname "$installed")" "$(dirname "$copy")"
 printf '[Repository Pages]\r\nForms=\r\n' > "$installed"

@@ -54,12 +54,17 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
 
+    // The IDE's repository in a Wine prefix laid out as Wine makes one, so
+    // that Add writes the Windows paths that the IDE under Wine opens.
     QTemporaryDir work;
-    const QString units = work.filePath(QStringLiteral("Projects"));
+    QDir().mkpath(work.filePath(QStringLiteral("dosdevices")));
+    QFile::link(QStringLiteral("../drive_c"), work.filePath(QStringLiteral("dosdevices/c:")));
+    QFile::link(QStringLiteral("/"), work.filePath(QStringLiteral("dosdevices/z:")));
+    const QString units = work.filePath(QStringLiteral("drive_c/Projects"));
     QDir().mkpath(units);
     for (const char* unit : {"About.pas", "DataModule.pas", "Main.pas", "Splash.pas", "Wizard.pas"})
         write(units + QLatin1Char('/') + QLatin1String(unit), "unit x;\n");
-    const QString repository = work.filePath(QStringLiteral("templates.dro"));
+    const QString repository = work.filePath(QStringLiteral("drive_c/templates.dro"));
     write(repository, "[C:\\Delphi\\Objrepos\\Aboutbox]\r\nType=FormTemplate\r\nName=About box\r\nPage=Forms\r\n"
                       "Icon=C:\\Delphi\\Objrepos\\About.ico\r\nDescription=Standard about box\r\nAuthor=Borland\r\n"
                       "DefaultMainForm=0\r\nDefaultNewForm=0\r\nAncestor=\r\n\r\n"
