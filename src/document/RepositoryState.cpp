@@ -1,5 +1,6 @@
 #include "RepositoryState.h"
 
+#include "AtomicFileWriter.h"
 #include "CodePage.h"
 #include "EditTransaction.h"
 #include "EntryBlock.h"
@@ -98,30 +99,43 @@ void RepositoryState::Save()
 {
     if (!loaded_)
         return;
-    if (stamp_.exists && FileStamp::of(filePath_) != stamp_
-        && host_.confirm(QStringLiteral("%1 has been changed by another program since it was "
-                                        "opened or saved here. Replace it with this text?")
-                             .arg(filePath_))
-            != Answer::Yes)
+    SaveCheck check{FileStamp::of(filePath_), std::nullopt};
+    const FileStamp& now = check.expected;
+    // Only a file, or nothing, may be replaced; the save itself refuses
+    // anything else and says what it is, with no question before.
+    const bool replaceable = now.kind == FileStamp::Kind::Regular || now.kind == FileStamp::Kind::Missing;
+    if (stamp_.exists && replaceable && now != stamp_ && host_.confirm(changedQuestion(now)) != Answer::Yes)
         return;
-    std::optional<QString> target = filePath_;
+    QString target = filePath_;
+    // A save in place that gave the file its old bytes back changed its
+    // times, not its text.
+    const auto keepWhatWasLeft = [&] {
+        if (target == filePath_ && check.left)
+            stamp_ = *check.left;
+    };
     for (;;) {
         try {
-            text_.StoreText(*target);
+            text_.StoreText(target, check);
             break;
         } catch (const RepositoryError& e) {
+            keepWhatWasLeft();
             if (e.kind() != RepositoryError::Kind::Refused)
                 throw;
-            target = placeAfterRefusal(*target, e);
-            if (!target)
+            const std::optional<QString> elsewhere = placeAfterRefusal(target, e);
+            if (!elsewhere)
                 return;
+            target = *elsewhere;
+            check = SaveCheck{FileStamp::of(target), std::nullopt};
+        } catch (...) {
+            keepWhatWasLeft();
+            throw;
         }
     }
+    stamp_ = check.left ? *check.left : FileStamp::of(target);
     // Saved elsewhere, the text now belongs to the file it went to, as
     // after a Save As.
-    const bool moved = *target != filePath_;
-    filePath_ = *target;
-    stamp_ = FileStamp::of(filePath_);
+    const bool moved = target != filePath_;
+    filePath_ = target;
     text_.SetModified(false);
     if (moved)
         host_.fileNamed(filePath_);
@@ -145,6 +159,18 @@ std::optional<QString> RepositoryState::placeAfterRefusal(const QString& refused
     }
     host_.saveRefused(refusal.message());
     return host_.otherFileToSave(refused);
+}
+
+QString RepositoryState::changedQuestion(const FileStamp& now) const
+{
+    const QString changed =
+        QStringLiteral("%1 has been changed by another program since it was opened or saved here.").arg(filePath_);
+    if (now.exists && !now.place.isEmpty() && !stamp_.place.isEmpty() && now.place != stamp_.place) {
+        const QString place = QDir::toNativeSeparators(now.place);
+        return QStringLiteral("%1 The name now leads to another file, %2. Replace %2 with this text?")
+            .arg(changed, place);
+    }
+    return changed + QStringLiteral(" Replace it with this text?");
 }
 
 // Where a block really goes. InsertLine names a blank separator row in a

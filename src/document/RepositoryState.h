@@ -53,6 +53,8 @@ private:
     // Where the text may go once the file at refused turned it away;
     // nothing when the user declines.
     std::optional<QString> placeAfterRefusal(const QString& refused, const RepositoryError& refusal);
+    // The question before a save over a file that changed since.
+    QString changedQuestion(const FileStamp& now) const;
     std::int32_t blockRow() const;
     void writeBlock(const std::string& path, const std::string& page);
     // The path an entry names for a unit, as the IDE reading the file sees it.

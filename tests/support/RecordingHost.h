@@ -1,11 +1,13 @@
 #pragma once
 
+#include "FailureOf.h"
 #include "RepositoryHost.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,6 +58,15 @@ public:
     {
         references.emplace_back(messageRow, textRow);
     }
+    // What the user is told of a save: the failure it throws, or the
+    // refusal it reported before it asked for another file.
+    QString toldOf(const std::function<void()>& save)
+    {
+        const qsizetype before = refusals.size();
+        const QString thrown = failureOf(save);
+        return refusals.size() > before ? refusals.back() : thrown;
+    }
+
     void fileNamed(const QString& path) override { fileNames << path; }
     void saveRefused(const QString& message) override { refusals << message; }
     std::optional<QString> otherFileToSave(const QString& refusedPath) override
