@@ -278,8 +278,10 @@ TEST_F(VirtualStoreCopy, NoCopyOrNoVirtualisedFolderAsksNothing)
 // a refusal, without offering any other file.
 TEST_F(VirtualStoreCopy, ARefusedSaveOffersTheCopy)
 {
-    state.Open(file);
+    // Read-only from the start, as an installed file that may not be
+    // written is (a change of its attributes would make Save ask first).
     ASSERT_TRUE(installed.makeReadOnly(file));
+    state.Open(file);
     buffer.AppendLine("[C:\\Work\\About.pas]");
     const QString question = QStringLiteral("Windows does not let this program write %1. Older programs such as the "
                                             "Delphi IDE are given a copy of it instead, and read it from there: %2. "

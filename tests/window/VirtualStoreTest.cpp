@@ -53,9 +53,11 @@ TEST_F(VirtualStoreInTheWindow, YesAtOpenTakesTheCopyAndTheNextOpenStartsThere)
 
 TEST_F(VirtualStoreInTheWindow, ARefusedSaveGoesToTheCopyOnYes)
 {
+    // Read-only from the start, as an installed file that may not be
+    // written is (a change of its attributes would make Save ask first).
+    ASSERT_TRUE(installed.makeReadOnly(file));
     openByKeys(); // no copy yet: no question
     EXPECT_TRUE(dialogs.confirmations.isEmpty());
-    ASSERT_TRUE(installed.makeReadOnly(file));
     window->Memo1->moveCursor(QTextCursor::End);
     QTest::keyClicks(window->Memo1, QStringLiteral("typed"));
     QTest::keyClick(window->Memo1, Qt::Key_S, Qt::ControlModifier); // Yes
