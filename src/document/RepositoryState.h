@@ -49,6 +49,7 @@ public:
     const std::optional<WinePrefix>& Prefix() const { return prefix_; }
 
 private:
+    void offerBackups();
     void scanPages(std::int32_t header);
     // Where the text may go once the file at refused turned it away;
     // nothing when the user declines.

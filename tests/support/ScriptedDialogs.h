@@ -2,6 +2,8 @@
 
 #include "boxes/Dialogs.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <deque>
@@ -19,6 +21,8 @@ public:
     std::deque<BoxAnswer> confirmAnswers;
     QStringList informationTexts;
     QStringList confirmations;
+    // The pointer's shape while each confirmation was up.
+    QList<Qt::CursorShape> confirmationCursors;
     QStringList errors;
     QStringList errorCaptions;
     std::vector<OpenFileRequest> openRequests;
@@ -31,6 +35,8 @@ public:
     BoxAnswer confirm(QWidget*, const QString& text) override
     {
         confirmations.append(text);
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        confirmationCursors.append(cursor ? cursor->shape() : Qt::ArrowCursor);
         if (confirmAnswers.empty())
             return BoxAnswer::Yes;
         const BoxAnswer answer = confirmAnswers.front();
