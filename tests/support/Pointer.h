@@ -64,6 +64,13 @@ public:
             return;
         }
         pressWindow_ = windowAt(global);
+        // A press into a window makes it the active one, as the system does.
+        if (QWindow* window = target(); window && window != QGuiApplication::focusWindow()
+            && !QApplication::activePopupWidget() && !QApplication::activeModalWidget()
+            && !(window->flags() & Qt::WindowDoesNotAcceptFocus)) {
+            window->requestActivate();
+            EXPECT_TRUE(QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window; }, 1000));
+        }
         send(QEvent::MouseButtonPress, button);
     }
 
