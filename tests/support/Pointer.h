@@ -121,14 +121,22 @@ public:
         release(button);
     }
 
+    // Presses again where the last click was, soon enough after it to make
+    // the two a double click.
+    void pressAgain(Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - 10;
+        doubling_ = true;
+        press(position_, button);
+        doubling_ = false;
+    }
+
     // Two clicks at the same place, quickly enough to make a double click.
     void doubleClick(QPoint global)
     {
         click(global);
-        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - 10;
-        doubling_ = true;
-        click(global);
-        doubling_ = false;
+        pressAgain();
+        release();
     }
 
     // A drag as a person makes it: press, a way in steps, release.
