@@ -38,6 +38,7 @@ public:
 };
 
 // The real ones: message boxes centred on the screen and Qt's file dialog.
+// Each gives the focus back to the window it was asked from (FocusReturn).
 class QtDialogs final : public Dialogs {
 public:
     void information(QWidget* parent, const QString& text) override;
