@@ -1,10 +1,13 @@
 #include "RepositoryState.h"
 
+#include "AtomicFileWriter.h"
 #include "CodePage.h"
 #include "EditTransaction.h"
 #include "EntryBlock.h"
 #include "LineBuffer.h"
 #include "RepositoryHost.h"
+
+#include <QDir>
 
 namespace evantor {
 
@@ -82,16 +85,37 @@ void RepositoryState::Save()
 {
     if (!loaded_)
         return;
-    if (stamp_.exists && FileStamp::of(filePath_) != stamp_
-        && host_.confirm(QStringLiteral("%1 has been changed by another program since it was "
-                                        "opened or saved here. Replace it with this text?")
-                             .arg(filePath_))
-            != Answer::Yes)
+    SaveCheck check{FileStamp::of(filePath_), std::nullopt};
+    const FileStamp& now = check.expected;
+    // Only a file, or nothing, may be replaced; the save itself refuses
+    // anything else and says what it is, with no question before.
+    const bool replaceable = now.kind == FileStamp::Kind::Regular || now.kind == FileStamp::Kind::Missing;
+    if (stamp_.exists && replaceable && now != stamp_ && host_.confirm(changedQuestion(now)) != Answer::Yes)
         return;
-    text_.StoreText(filePath_);
-    stamp_ = FileStamp::of(filePath_);
+    try {
+        text_.StoreText(filePath_, check);
+    } catch (...) {
+        // A save in place that gave the file its old bytes back changed
+        // its times, not its text.
+        if (check.left)
+            stamp_ = *check.left;
+        throw;
+    }
+    stamp_ = check.left ? *check.left : FileStamp::of(filePath_);
     text_.SetModified(false);
     host_.saved();
+}
+
+QString RepositoryState::changedQuestion(const FileStamp& now) const
+{
+    const QString changed =
+        QStringLiteral("%1 has been changed by another program since it was opened or saved here.").arg(filePath_);
+    if (now.exists && !now.place.isEmpty() && !stamp_.place.isEmpty() && now.place != stamp_.place) {
+        const QString place = QDir::toNativeSeparators(now.place);
+        return QStringLiteral("%1 The name now leads to another file, %2. Replace %2 with this text?")
+            .arg(changed, place);
+    }
+    return changed + QStringLiteral(" Replace it with this text?");
 }
 
 // Where a block really goes. InsertLine names a blank separator row in a

@@ -2,15 +2,15 @@
 
 #include "TEVantor.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "FileAccess.h"
 
 namespace evantor {
 
 void TEVantor::openFile(const QString& path)
 {
-    // As the open dialog would have returned it: absolute and clean.
-    const QString name = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // As the open dialog would have returned it: absolute and clean, a ".."
+    // going up from where the folder before it really is.
+    const QString name = fileaccess::absoluteName(path);
     errorBox_.guard([this, &name] {
         OpenDialog.lastName = name;
         repository().Open(name);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -128,6 +129,31 @@ TEST(RealDialogs, BoxesStandInTheMiddleOfTheScreenAtTheSizeTheyAreShownAt)
     }
 }
 
+TEST(RealDialogs, OpenDialogIsSetUpForRepositoryFilesFromTheFirstDrive)
+{
+    ScriptedDialogs scripted;
+    const TEVantor window(scripted, QStringLiteral("evantor"));
+    const OpenFileRequest& request = window.OpenDialog;
+    EXPECT_EQ(request.title, QStringLiteral("Open files"));
+    EXPECT_EQ(request.filterName, QStringLiteral("Repository files"));
+    EXPECT_EQ(request.filterPattern, QStringLiteral("*.dro"));
+#ifdef _WIN32
+    EXPECT_EQ(request.startFolder, QStringLiteral("C:/"));
+#else
+    EXPECT_EQ(request.startFolder, QStringLiteral("/"));
+#endif
+    EXPECT_EQ(request.lastName, QString());
+}
+
+// Qt's own dialog is the open dialog everywhere but on Windows, whose
+// common dialog tests/platform/boxes/SystemOpenDialogTest.cpp answers.
+#ifndef _WIN32
+OpenFileRequest openRequest(const QString& startFolder, const QString& lastName)
+{
+    return {QStringLiteral("Open files"), QStringLiteral("Repository files"), QStringLiteral("*.dro"), startFolder,
+            lastName};
+}
+
 TEST(RealDialogs, OpenDialogTakesATypedNameAsItStands)
 {
     TempDir dir;
@@ -143,29 +169,18 @@ TEST(RealDialogs, OpenDialogTakesATypedNameAsItStands)
         QTest::keyClicks(name, QStringLiteral("new-name"));
         QTest::keyClick(name, Qt::Key_Return);
     });
-    const auto answer = dialogs.openFile(nullptr, {QStringLiteral("Open files"), QStringLiteral("Repository files (*.dro)"),
-                                                   dir.root(), QString()});
+    const auto answer = dialogs.openFile(nullptr, openRequest(dir.root(), QString()));
     EXPECT_EQ(title, QStringLiteral("Open files"));
     EXPECT_EQ(answer, std::optional<QString>(typed));
 
     whenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-    EXPECT_EQ(dialogs.openFile(nullptr, {QStringLiteral("Open files"), QString(), dir.root(), typed}), std::nullopt);
+    EXPECT_EQ(dialogs.openFile(nullptr, openRequest(dir.root(), typed)), std::nullopt);
 }
 
-TEST(RealDialogs, OpenDialogStartsAtTheFirstDriveThenAtTheLastName)
+TEST(RealDialogs, OpenDialogStartsAtTheStartFolderThenAtTheLastName)
 {
     TempDir dir;
     const QString last = dir.write(QStringLiteral("templates.dro"), "[Repository Pages]\r\n");
-    ScriptedDialogs scripted;
-    const TEVantor window(scripted, QStringLiteral("evantor"));
-    OpenFileRequest request = window.OpenDialog;
-#ifdef _WIN32
-    EXPECT_EQ(request.startFolder, QStringLiteral("C:/"));
-#else
-    EXPECT_EQ(request.startFolder, QStringLiteral("/"));
-#endif
-    EXPECT_EQ(request.lastName, QString());
-
     QtDialogs dialogs;
     QString folder;
     QString name;
@@ -176,16 +191,16 @@ TEST(RealDialogs, OpenDialogStartsAtTheFirstDriveThenAtTheLastName)
         dialog->reject();
     };
     whenShown<QFileDialog>(look);
-    dialogs.openFile(nullptr, request);
-    EXPECT_EQ(folder, request.startFolder);
+    dialogs.openFile(nullptr, openRequest(QDir::rootPath(), QString()));
+    EXPECT_EQ(folder, QDir::rootPath());
     EXPECT_EQ(name, QString());
 
-    request.lastName = last;
     whenShown<QFileDialog>(look);
-    dialogs.openFile(nullptr, request);
+    dialogs.openFile(nullptr, openRequest(QDir::rootPath(), last));
     EXPECT_EQ(folder, dir.root());
     EXPECT_EQ(name, QStringLiteral("templates.dro"));
 }
+#endif
 
 enum class Asked { InformationBox, OpenDialog };
 
@@ -264,9 +279,14 @@ TEST_P(RealDialogsAskedFrom, GivesTheFocusBackToThatWindow)
 INSTANTIATE_TEST_SUITE_P(
     RealDialogs, RealDialogsAskedFrom,
     ::testing::Values(AskedFrom{"FloatingChooserInformationBox", Asked::InformationBox, true},
+                      AskedFrom{"EditorInformationBox", Asked::InformationBox, false}
+#ifndef _WIN32
+                      // Windows shows its own open dialog, which Qt cannot answer.
+                      ,
                       AskedFrom{"FloatingChooserOpenDialog", Asked::OpenDialog, true},
-                      AskedFrom{"EditorInformationBox", Asked::InformationBox, false},
-                      AskedFrom{"EditorOpenDialog", Asked::OpenDialog, false}),
+                      AskedFrom{"EditorOpenDialog", Asked::OpenDialog, false}
+#endif
+                      ),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
