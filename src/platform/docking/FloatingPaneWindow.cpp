@@ -222,15 +222,19 @@ void FloatingPaneWindow::resizeTo(QPoint globalPos)
     const QPoint d = globalPos - pressGlobal_;
     const QSize least = minimumSizeHint().expandedTo(minimumSize()).expandedTo(
         QSize(3 * kCornerLength, titleBarHeight() + 2 * kFrameWidth));
+    const QSize most = maximumSize();
+    // The side held stays where it is; the one dragged goes as far as the
+    // window may grow or shrink.
+    const auto span = [](int length, int change, int low, int high) { return std::clamp(length + change, low, high); };
     QRect r = pressGeometry_;
     if (edges_ & Qt::LeftEdge)
-        r.setLeft(std::min(r.left() + d.x(), r.right() + 1 - least.width()));
+        r.setLeft(pressGeometry_.right() + 1 - span(r.width(), -d.x(), least.width(), most.width()));
     if (edges_ & Qt::RightEdge)
-        r.setRight(std::max(r.right() + d.x(), r.left() - 1 + least.width()));
+        r.setWidth(span(r.width(), d.x(), least.width(), most.width()));
     if (edges_ & Qt::TopEdge)
-        r.setTop(std::min(r.top() + d.y(), r.bottom() + 1 - least.height()));
+        r.setTop(pressGeometry_.bottom() + 1 - span(r.height(), -d.y(), least.height(), most.height()));
     if (edges_ & Qt::BottomEdge)
-        r.setBottom(std::max(r.bottom() + d.y(), r.top() - 1 + least.height()));
+        r.setHeight(span(r.height(), d.y(), least.height(), most.height()));
     placed_ = r.topLeft();
     setGeometry(r);
 }
