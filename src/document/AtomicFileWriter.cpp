@@ -13,8 +13,6 @@ namespace fa = fileaccess;
 namespace {
 
 constexpr std::size_t kCopyChunk = std::size_t(1) << 20;
-const QString kNewSuffix = QStringLiteral(".evantor-new-");
-const QString kBackupSuffix = QStringLiteral(".evantor-backup-");
 
 QString writeError(const QString& reason)
 {
@@ -56,7 +54,7 @@ AtomicFileWriter::AtomicFileWriter(const QString& path, const std::function<std:
                                     "about it as it is now"));
     }
     if (!target.exists || target.renameKeepsIdentity) {
-        out_ = fa::createBeside(place_, kNewSuffix, newPlace_);
+        out_ = fa::createBeside(place_, AtomicFileWriter::kNewFileInfix, newPlace_);
         if (!out_.isOpen() && !target.exists)
             cannotCreate();
         if (out_.isOpen()) {
@@ -97,10 +95,10 @@ void AtomicFileWriter::startInPlace(const std::function<std::int64_t()>& sizeOfT
 
 bool AtomicFileWriter::backUp()
 {
-    backup_ = fa::createBeside(place_, kBackupSuffix, backupPlace_);
+    backup_ = fa::createBeside(place_, AtomicFileWriter::kBackupInfix, backupPlace_);
     if (!backup_.isOpen()) {
         backupInTemporary_ = true;
-        backup_ = fa::createTemporary(place_, kBackupSuffix, backupPlace_);
+        backup_ = fa::createTemporary(place_, AtomicFileWriter::kBackupInfix, backupPlace_);
     }
     return backup_.isOpen() && copyBytes(target_, backup_, oldSize_) && fa::shareBackup(target_, backup_)
         && fa::syncToDisk(backup_);

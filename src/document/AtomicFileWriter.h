@@ -84,6 +84,12 @@ struct SaveCheck {
 // committing fails.
 class AtomicFileWriter {
 public:
+    // What the names of a backup and of a new file beside the target hold
+    // between the target's name and their unique ending; Open looks for
+    // files so named that a save left behind (SaveLeftovers).
+    static inline const QString kBackupInfix = QStringLiteral(".evantor-backup-");
+    static inline const QString kNewFileInfix = QStringLiteral(".evantor-new-");
+
     // sizeOfText is asked for the number of bytes that will be written, and
     // only when the file is written in place. check, where given, must
     // outlive the writer.

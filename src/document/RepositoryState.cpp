@@ -4,8 +4,10 @@
 #include "CodePage.h"
 #include "EditTransaction.h"
 #include "EntryBlock.h"
+#include "FileNameEncoding.h"
 #include "LineBuffer.h"
 #include "RepositoryHost.h"
+#include "SaveLeftovers.h"
 
 #include <QDir>
 
@@ -51,6 +53,9 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
     filePath_ = *confirmedName;
     text_.ClearText();
     try {
+        // Such a name would open another file.
+        file_name_encoding::requireReadable(filePath_);
+        offerBackups();
         text_.LoadText(filePath_);
     } catch (...) {
         // The emptied text must never be saved over the file that failed.
@@ -63,6 +68,25 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
     scanPages(text_.FindLine(kPagesHeader));
     text_.SetModified(false);
     host_.opened(pageList_);
+}
+
+// The file may be only partly new after a save was killed: its old text is
+// whole in a backup, and only the user can tell which text is wanted.
+void RepositoryState::offerBackups()
+{
+    SaveLeftovers leftovers(filePath_);
+    const std::vector<QString> backups = leftovers.differingBackups();
+    for (std::size_t i = 0; i < backups.size(); ++i) {
+        if (host_.confirm(QStringLiteral("The backup %1 was left by a save of %2 that may not have finished, so the "
+                                         "file may be only partly saved. The backup holds the file's whole text "
+                                         "from before that save. Restore it? Yes puts that text back and removes "
+                                         "the backup; No opens the file as it is and keeps the backup.")
+                              .arg(file_name_encoding::shown(backups[i]), filePath_))
+            == Answer::Yes) {
+            leftovers.restore(i);
+            return;
+        }
+    }
 }
 
 void RepositoryState::scanPages(std::int32_t header)
@@ -179,6 +203,11 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     host_.addingEntries();
     for (const QString& path : paths) {
         host_.handlingPath(path);
+        if (!file_name_encoding::isReadable(path)) {
+            host_.inform(QStringLiteral("%1 is skipped: its name cannot be read in this system's encoding.")
+                             .arg(file_name_encoding::shown(path)));
+            continue;
+        }
         const std::optional<std::string> bytes = codePage.encode(path);
         if (!bytes) {
             host_.inform(QStringLiteral("%1 is skipped: its path holds a character that "

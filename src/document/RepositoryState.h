@@ -41,6 +41,7 @@ public:
     bool IsLoaded() const { return loaded_; }
 
 private:
+    void offerBackups();
     void scanPages(std::int32_t header);
     // The question before a save over a file that changed since.
     QString changedQuestion(const FileStamp& now) const;

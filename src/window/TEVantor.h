@@ -7,7 +7,9 @@
 #include "docking/DockSite.h"
 #include "ImageList.h"
 
+#include <QByteArray>
 #include <QKeySequence>
+#include <QList>
 #include <QWidget>
 
 #include <array>
@@ -102,6 +104,10 @@ public:
     enum class UsableWhen { Always, FileLoaded, PagesShown, RemindersShown };
     // Opens path as Open does once the dialog is confirmed with that name.
     void openFile(const QString& path);
+    // Opens the file named on the command line: argument as Qt parsed it,
+    // systemArguments as the system passed them (argv), so that a name Qt
+    // cannot read is refused rather than taken for another file's.
+    void openFile(const QString& argument, const QList<QByteArray>& systemArguments);
 
     // One row of the command table.
     struct CommandSpec {

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -508,6 +509,158 @@ TEST_F(StoreTextFault, AFailedReadNamesTheFileAndTheReason)
               QStringLiteral("Stream read error in file %1: %2").arg(source, reason(EIO)));
     EXPECT_TRUE(TempDir::read(target) == kOld);
 }
+
+// After a save in place was killed with the file half new, the next Open
+// names the backup: No opens the file as it is and keeps both, Yes puts the
+// old bytes back through a save and the backup goes. The backup stands
+// beside a file of two names, or in the temporary folder for a file whose
+// folder takes no new file (immutable here, as root may write any other).
+enum class BackupPlace { BesideTheFile, TemporaryFolder };
+
+class KilledSaveInPlace : public ::testing::TestWithParam<BackupPlace> {};
+
+// Lifts the immutable flag again, whatever the test did meanwhile.
+struct Immutable {
+    explicit Immutable(const QString& folder) : folder(folder)
+    {
+        set = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+    }
+    ~Immutable()
+    {
+        if (set)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+    }
+    QString folder;
+    bool set = false;
+};
+
+// TMPDIR for as long as it lives: where QDir::tempPath() and so a save put
+// a backup.
+struct TemporaryFolder {
+    explicit TemporaryFolder(const QString& folder) : previous(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~TemporaryFolder()
+    {
+        if (previous.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previous);
+    }
+    QByteArray previous;
+};
+
+TEST_P(KilledSaveInPlace, TheNextOpenOffersTheOldBytesBack)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    const bool inTemporary = GetParam() == BackupPlace::TemporaryFolder;
+    TempDir dir;
+    const QString folder = dir.path(QStringLiteral("box"));
+    const QString scratch = dir.path(QStringLiteral("scratch"));
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(scratch));
+    const QString target = folder + QStringLiteral("/templates.dro");
+    // Longer than the new text: cut short before the file is cut to the new
+    // length, it holds the new bytes and then old ones.
+    std::string old;
+    for (int i = 0; old.size() < (4u << 20); ++i)
+        old += "[C:\\Old\\Form" + std::to_string(i) + ".pas]\r\nType=FormTemplate\r\nName=Old\r\n\r\n";
+    const QString source = dir.write(QStringLiteral("source.txt"), bigText(3 << 20));
+    const std::string fresh = TempDir::read(source);
+    const auto putOld = [&] {
+        QFile file(target);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && file.write(old.data(), qint64(old.size())) == qint64(old.size());
+    };
+    ASSERT_TRUE(putOld());
+    const QString second = folder + QStringLiteral("/second.dro");
+    std::optional<Immutable> locked;
+    if (inTemporary) {
+        locked.emplace(folder);
+        if (!locked->set)
+            GTEST_SKIP() << "chattr +i cannot lock a folder here";
+    } else {
+        ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()), 0);
+    }
+    const QString backupFolder = inTemporary ? scratch : folder;
+    const QStringList before = QDir(backupFolder).entryList(QDir::Files | QDir::Hidden);
+    const auto leftovers = [&] {
+        QStringList left;
+        for (const QString& entry : QDir(backupFolder).entryList(QDir::Files | QDir::Hidden))
+            if (!before.contains(entry))
+                left.append(backupFolder + QLatin1Char('/') + entry);
+        return left;
+    };
+
+    QString backup;
+    std::string spliced;
+    const QString trace = dir.path(QStringLiteral("trace.log"));
+    for (const QString& call : {QStringLiteral("pwrite64"), QStringLiteral("ftruncate")}) {
+        for (int n = 1; backup.isEmpty() && n < 50; ++n) {
+            ASSERT_TRUE(putOld());
+            for (const QString& left : leftovers())
+                QFile::remove(left);
+            QProcess probe;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+            env.insert(QStringLiteral("TMPDIR"), scratch);
+            probe.setProcessEnvironment(env);
+            probe.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                                 QStringLiteral("-e"), QStringLiteral("trace=") + call, QStringLiteral("-e"),
+                                 QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(n),
+                                 QStringLiteral(STORE_TEXT_PROBE), source, target});
+            ASSERT_TRUE(probe.waitForFinished(60000));
+            const bool killed = TempDir::read(trace).find("+++ killed by SIGKILL") != std::string::npos;
+            QFile::remove(trace);
+            if (!killed)
+                break;
+            const std::string now = TempDir::read(target);
+            if (now != old && now != fresh) {
+                ASSERT_EQ(leftovers().size(), 1);
+                backup = leftovers().constFirst();
+                spliced = now;
+            }
+        }
+    }
+    ASSERT_FALSE(backup.isEmpty()) << "no kill left the file half new";
+    ASSERT_TRUE(backup.contains(QStringLiteral("templates.dro.evantor-backup-"))) << backup.toStdString();
+    ASSERT_TRUE(TempDir::read(backup) == old) << "the backup is not the old text";
+
+    const TemporaryFolder temporary(scratch);
+    ByteRowStorage textStorage, messageStorage;
+    LineBuffer text(textStorage), messages(messageStorage);
+    RecordingHost host;
+    RepositoryState state(text, messages, host);
+    host.answers = {Answer::No};
+    state.Open(target);
+    ASSERT_EQ(host.confirmations.size(), 1);
+    EXPECT_TRUE(
+        host.confirmations[0].startsWith(QStringLiteral("The backup %1 was left by a save of %2 ").arg(backup, target)))
+        << host.confirmations[0].toStdString();
+    EXPECT_TRUE(text.Text() == spliced);
+    EXPECT_TRUE(TempDir::read(target) == spliced);
+    EXPECT_TRUE(TempDir::read(backup) == old);
+
+    host.answers = {Answer::Yes};
+    state.Open(target);
+    EXPECT_EQ(host.confirmations.size(), 2);
+    EXPECT_TRUE(TempDir::read(target) == old) << "the old bytes are not back";
+    EXPECT_TRUE(text.Text() == old);
+    if (!inTemporary) {
+        EXPECT_TRUE(TempDir::read(second) == old) << "the other name lost its file";
+    }
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPlaces, KilledSaveInPlace,
+                         ::testing::Values(BackupPlace::BesideTheFile, BackupPlace::TemporaryFolder),
+                         [](const ::testing::TestParamInfo<BackupPlace>& info) {
+                             return info.param == BackupPlace::BesideTheFile ? std::string("BesideTheFile")
+                                                                             : std::string("InTheTemporaryFolder");
+                         });
 
 } // namespace
 } // namespace evantor::testing
