@@ -91,17 +91,18 @@ int main(int argc, char** argv)
     QTest::keyClick(window.Memo1, Qt::Key_A, Qt::ControlModifier);
     shoot(out, "03-after-add");
 
-    // Tear the message view off by dragging its grip well below the bar.
+    // Tear the message view off by dragging its grip well below the bar; it
+    // floats where the mouse lets go, its window whole on the screen.
     evantor::BandGrip* grip = window.ControlBar2->gripOf(window.Messageview);
     if (grip) {
         const QPoint start = grip->rect().center();
         QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
-        for (int dy = 20; dy <= 260; dy += 20) {
+        for (int dy = 20; dy <= 200; dy += 20) {
             QMouseEvent move(QEvent::MouseMove, start + QPoint(60, dy), grip->mapToGlobal(start + QPoint(60, dy)),
                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(grip, &move);
         }
-        QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 260));
+        QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 200));
     }
     shoot(out, "04-floating-message-view");
     return 0;

@@ -1,6 +1,7 @@
 #include "boxes/Dialogs.h"
 
 #include "boxes/CentredMessageBox.h"
+#include "boxes/FocusReturn.h"
 #include "boxes/OpenFileDialog.h"
 
 #include <QFileDialog>
@@ -11,6 +12,7 @@ namespace evantor {
 
 void QtDialogs::information(QWidget* parent, const QString& text)
 {
+    const FocusReturn focusReturn;
     CentredMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, parent);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
@@ -20,6 +22,7 @@ void QtDialogs::information(QWidget* parent, const QString& text)
 
 BoxAnswer QtDialogs::confirm(QWidget* parent, const QString& text)
 {
+    const FocusReturn focusReturn;
     CentredMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, parent);
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
@@ -31,6 +34,7 @@ BoxAnswer QtDialogs::confirm(QWidget* parent, const QString& text)
 
 void QtDialogs::error(QWidget* parent, const QString& caption, const QString& text)
 {
+    const FocusReturn focusReturn;
     CentredMessageBox box(QMessageBox::Critical, caption, text, parent);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
@@ -40,6 +44,7 @@ void QtDialogs::error(QWidget* parent, const QString& caption, const QString& te
 
 SaveChoice QtDialogs::askToSave(QWidget* parent, const QString& text)
 {
+    const FocusReturn focusReturn;
     CentredMessageBox box(QMessageBox::Warning, QStringLiteral("Confirm"), text, parent);
     QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
@@ -55,6 +60,7 @@ SaveChoice QtDialogs::askToSave(QWidget* parent, const QString& text)
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request)
 {
+    const FocusReturn focusReturn;
     return openfiledialog::exec(parent, request);
 }
 

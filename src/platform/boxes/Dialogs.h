@@ -51,7 +51,8 @@ public:
 };
 
 // The real ones: message boxes centred on the screen, and the open dialog
-// of this system (OpenFileDialog.h).
+// of this system (OpenFileDialog.h). Each gives the focus back to the window
+// it was asked from (FocusReturn).
 class QtDialogs final : public Dialogs {
 public:
     void information(QWidget* parent, const QString& text) override;
