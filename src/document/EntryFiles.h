@@ -14,7 +14,7 @@
 namespace evantor {
 
 class CodePage;
-class LineBuffer;
+class WinePrefix;
 
 // Whether the files that a repository's entries name exist, read as the IDE
 // that reads the repository reads them: on Windows as they stand, on Linux a
@@ -50,9 +50,9 @@ public:
 
     // windowsPaths may be empty: then no Windows path can be read.
     EntryFiles(const CodePage& codePage, System system, WindowsPathReader windowsPaths);
-    // The reading of this system for the repository file at file, whose
-    // text is text.
-    static EntryFiles forRepository(const QString& file, const LineBuffer& text);
+    // The reading of this system for a repository whose programs run in
+    // prefix, where they run under Wine.
+    static EntryFiles forSystem(const CodePage& codePage, const std::optional<WinePrefix>& prefix);
 
     EntryFiles(EntryFiles&&) noexcept;
     ~EntryFiles();

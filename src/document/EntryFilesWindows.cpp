@@ -1,13 +1,13 @@
 #include "EntryFiles.h"
 
-#include "LineBuffer.h"
+#include "WinePrefix.h"
 
 namespace evantor {
 
 // The IDE runs on this system: its paths lead where they say.
-EntryFiles EntryFiles::forRepository(const QString&, const LineBuffer& text)
+EntryFiles EntryFiles::forSystem(const CodePage& codePage, const std::optional<WinePrefix>&)
 {
-    return EntryFiles(text.codePage(), System::Windows,
+    return EntryFiles(codePage, System::Windows,
                       [](const QString& windowsPath) { return std::optional<QString>(windowsPath); });
 }
 

@@ -6,6 +6,7 @@
 
 #include "RecordingHost.h"
 #include "ScopedEnvironment.h"
+#include "ScratchWinePrefix.h"
 #include "TempDir.h"
 
 #include "ByteRowStorage.h"
@@ -47,17 +48,15 @@ class RepositoryCheckTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString base = QFileInfo(dir.root()).canonicalFilePath();
         if (kOnWindows) {
+            base = QFileInfo(dir.root()).canonicalFilePath();
             ide = base + QStringLiteral("/Borland/Delphi7");
             ideWindows = QDir::toNativeSeparators(ide).toStdString();
         } else {
-            prefix = base + QStringLiteral("/wine");
-            ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/dosdevices")));
-            ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/drive_c")));
-            ASSERT_TRUE(QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")));
-            ASSERT_TRUE(QFile::link(QStringLiteral("/"), prefix + QStringLiteral("/dosdevices/z:")));
-            ide = prefix + QStringLiteral("/drive_c/Program Files (x86)/Borland/Delphi7");
+            wine.emplace();
+            ASSERT_TRUE(wine->made);
+            base = wine->base;
+            ide = wine->root + QStringLiteral("/drive_c/Program Files (x86)/Borland/Delphi7");
             ideWindows = "C:\\Program Files (x86)\\Borland\\Delphi7";
         }
         ASSERT_TRUE(QDir().mkpath(ide + QStringLiteral("/Bin")));
@@ -106,8 +105,9 @@ protected:
         return out;
     }
 
-    TempDir dir;
-    QString prefix; // the Wine prefix, on Linux
+    TempDir dir;                           // on Windows
+    std::optional<ScratchWinePrefix> wine; // on Linux
+    QString base;
     QString ide;
     std::string ideWindows;
     QString repository;
@@ -323,7 +323,7 @@ TEST_F(RepositoryCheckTest, WithoutAWinePrefixWindowsPathsAreNotChecked)
     if (kOnWindows)
         GTEST_SKIP() << "Windows reads its own paths";
     // Outside every prefix, and neither WINEPREFIX nor ~/.wine is one.
-    const QString outside = QFileInfo(dir.root()).canonicalFilePath() + QStringLiteral("/outside");
+    const QString outside = base + QStringLiteral("/outside");
     ASSERT_TRUE(QDir().mkpath(outside));
     const ScopedEnvironment winePrefix("WINEPREFIX", outside);
     EXPECT_EQ(check("[C:\\Work\\About]\r\nType=FormTemplate\r\nName=About\r\nIcon=C:\\Work\\About.ico\r\n\r\n"
@@ -380,7 +380,7 @@ TEST_F(RepositoryCheckTest, FilesAreFoundAsTheIdeFindsThem)
         cases.push_back({"$\\Work\\Linked.pas", P::Exists});
         cases.push_back({"$\\Work\\Dangling.pas", P::Missing});
     }
-    EntryFiles entryFiles = EntryFiles::forRepository(repository, buffer);
+    EntryFiles entryFiles = EntryFiles::forSystem(buffer.codePage(), WinePrefix::forRepository(repository, buffer));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(entryFiles.find(expand(c.path)).presence, c.presence);

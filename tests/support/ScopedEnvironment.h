@@ -7,7 +7,7 @@
 
 namespace evantor::testing {
 
-// Sets an environment variable for the test's length, or removes it.
+// Sets an environment variable, or removes it, for the object's lifetime.
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const std::optional<QString>& value)
@@ -27,6 +27,7 @@ private:
         else
             qunsetenv(name_);
     }
+
     const char* name_;
     std::optional<QString> old_;
 };
