@@ -5,6 +5,7 @@
 #include "CodePage.h"
 #include "LineBuffer.h"
 #include "editor/MemoEdit.h"
+#include "editor/MessageView.h"
 #include "filebrowser/FileListBox.h"
 #include "panels/StatusPanels.h"
 
@@ -68,8 +69,9 @@ void WindowRepositoryHost::handlingPath(const QString& path)
     }
 }
 
-void WindowRepositoryHost::messageRefersTo(std::int32_t, std::int32_t)
+void WindowRepositoryHost::messageRefersTo(std::int32_t messageRow, std::int32_t textRow)
 {
+    window_.Messageview->linkLine(messageRow, window_.Memo1->rowStart(textRow));
 }
 
 void WindowRepositoryHost::inform(const QString& text)

@@ -1,8 +1,13 @@
 #include "editor/MemoEdit.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextBlock>
+
+#include <algorithm>
 
 namespace evantor {
 
@@ -80,6 +85,37 @@ void MemoEdit::insertFromMimeData(const QMimeData* source)
         return;
     textCursor().insertText(normalizedBreaks(source->text()));
     ensureCursorVisible();
+}
+
+void MemoEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu may outlive the control: a command chosen in it can close
+    // the window.
+    QPointer<QMenu> menu = createStandardContextMenu(event->pos());
+    addContextEntries(*menu, event->pos());
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
+void MemoEdit::addContextEntries(QMenu& menu, QPoint)
+{
+    menu.addActions(contextEntries_);
+}
+
+QTextCursor MemoEdit::rowStart(std::int32_t row) const
+{
+    const int last = document()->blockCount() - 1;
+    return QTextCursor(document()->findBlockByNumber(std::clamp(row, 0, last)));
+}
+
+void MemoEdit::moveCaretTo(const QTextCursor& place)
+{
+    const int row = place.blockNumber();
+    const bool inSight = row >= firstVisibleBlock().blockNumber()
+        && row <= cursorForPosition(QPoint(0, viewport()->height() - 1)).blockNumber();
+    setTextCursor(place);
+    if (!inSight)
+        centerCursor();
 }
 
 std::int32_t MemoEdit::caretRow() const

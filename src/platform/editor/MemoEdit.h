@@ -4,7 +4,11 @@
 #include "LineBuffer.h"
 #include "editor/EditorRowStorage.h"
 
+#include <QList>
 #include <QPlainTextEdit>
+
+class QAction;
+class QMenu;
 
 namespace evantor {
 
@@ -26,6 +30,18 @@ public:
     std::int32_t caretRow() const;
     std::int32_t caretColumn() const;
 
+    // The start of a row, a row beyond the text taken as the last one.
+    QTextCursor rowStart(std::int32_t row) const;
+    // Puts the caret (or the selection) at place, which must be in this
+    // control's text, and shows its row: where it was out of sight, in the
+    // middle of the view, as the user who jumps there expects to see it.
+    void moveCaretTo(const QTextCursor& place);
+
+    // Entries shown in the context menu below Qt's own, in this order,
+    // separators included.
+    void setContextEntries(QList<QAction*> entries) { contextEntries_ = std::move(entries); }
+    const QList<QAction*>& contextEntries() const { return contextEntries_; }
+
 Q_SIGNALS:
     // The focus came to the control from another control, or with the
     // window's first activation.
@@ -44,11 +60,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Adds what the control offers below Qt's entries in the context menu
+    // opened at pos (viewport coordinates).
+    virtual void addContextEntries(QMenu& menu, QPoint pos);
 
 private:
     EditorRowStorage storage_;
     LineBuffer lines_;
     bool activatedOnce_ = false;
+    QList<QAction*> contextEntries_;
 };
 
 } // namespace evantor
