@@ -6,16 +6,11 @@
 #include <QMouseEvent>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace evantor {
 
 namespace {
-
-// The only data the view's blocks carry.
-class LineLink final : public QTextBlockUserData {
-public:
-    explicit LineLink(QTextCursor place) : place(std::move(place)) {}
-    const QTextCursor place;
-};
 
 QTextBlock following(const QTextBlock& line, MessageView::Step step)
 {
@@ -31,29 +26,43 @@ MessageView::MessageView(QWidget* parent) : MemoEdit(parent)
 {
     // Marking a line moves the caret too; any other move puts it down.
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { inHand_ = false; });
-    connect(document(), &QTextDocument::contentsChange, this, &MessageView::keepLinkWithItsText);
+    // A text set anew holds none of the messages.
+    connect(this, &MemoEdit::textReplaced, this, [this] { links_.clear(); });
 }
 
 void MessageView::linkLine(std::int32_t row, const QTextCursor& place)
 {
-    QTextBlock line = document()->findBlockByNumber(row);
-    if (line.isValid() && !place.isNull())
-        line.setUserData(new LineLink(place));
+    const QTextBlock line = document()->findBlockByNumber(row);
+    if (!line.isValid() || place.isNull())
+        return;
+    Link link{QTextCursor(line), QTextCursor(line), place};
+    link.end.movePosition(QTextCursor::EndOfBlock);
+    link.end.setKeepPositionOnInsert(true);
+    const auto at = std::upper_bound(links_.begin(), links_.end(), line.position(),
+                                     [](int position, const Link& l) { return position < l.start.position(); });
+    links_.insert(at, std::move(link));
 }
 
 void MessageView::unlinkAll()
 {
-    for (QTextBlock line = document()->firstBlock(); line.isValid(); line = line.next()) {
-        if (line.userData())
-            line.setUserData(nullptr);
-    }
+    links_.clear();
 }
 
-QTextCursor MessageView::placeOf(const QTextBlock& line)
+QTextCursor MessageView::placeOf(const QTextBlock& line) const
 {
-    // A link's cursor is null once its document is gone.
-    const auto* link = static_cast<const LineLink*>(line.userData());
-    return link ? link->place : QTextCursor();
+    if (!line.isValid())
+        return {};
+    const int first = line.position();
+    const int last = first + line.length() - 1; // at the line's break
+    auto link = std::lower_bound(links_.begin(), links_.end(), first,
+                                 [](const Link& l, int position) { return l.start.position() < position; });
+    for (; link != links_.end() && link->start.position() <= last; ++link) {
+        // A message whose text is gone leads nowhere; a place whose
+        // document is gone neither.
+        if (link->start.position() < link->end.position() && !link->place.isNull())
+            return link->place;
+    }
+    return {};
 }
 
 QTextCursor MessageView::step(Step step)
@@ -112,30 +121,14 @@ void MessageView::mouseDoubleClickEvent(QMouseEvent* event)
 void MessageView::addContextEntries(QMenu& menu, QPoint pos)
 {
     MemoEdit::addContextEntries(menu, pos);
-    const QTextBlock line = cursorForPosition(pos).block();
+    // The line clicked, followed while the menu is open.
+    QTextCursor line = cursorForPosition(pos);
+    line.movePosition(QTextCursor::StartOfBlock);
     menu.addSeparator();
-    QAction* goToRow = menu.addAction(goToRowCaption());
+    QAction* goToRow = menu.addAction(QStringLiteral("Go to row"));
     goToRow->setObjectName(QStringLiteral("GoToRow"));
-    goToRow->setEnabled(!placeOf(line).isNull());
-    // The line may be gone by the time the entry is chosen.
-    const int row = line.blockNumber();
-    connect(goToRow, &QAction::triggered, this, [this, row] { choose(document()->findBlockByNumber(row)); });
-}
-
-void MessageView::keepLinkWithItsText(int position, int removed, int added)
-{
-    if (removed != 0 || added == 0)
-        return;
-    QTextBlock first = document()->findBlock(position);
-    if (first.position() != position || !first.userData())
-        return;
-    // Qt leaves a split block's data with its first part; the text the link
-    // was written for now starts behind what was put in front of it.
-    QTextBlock text = document()->findBlock(position + added);
-    if (text == first || text.userData())
-        return;
-    text.setUserData(new LineLink(placeOf(first)));
-    first.setUserData(nullptr);
+    goToRow->setEnabled(!placeOf(line.block()).isNull());
+    connect(goToRow, &QAction::triggered, this, [this, line] { choose(line.block()); });
 }
 
 } // namespace evantor

@@ -5,15 +5,19 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-class QAction;
+#include <vector>
 
 namespace evantor {
 
-// The message view: a MemoEdit whose lines may each lead to a place in
+// The message view: a MemoEdit whose messages may each lead to a place in
 // another text, the editor's. The place is a cursor on that text's
-// document, which Qt moves with every insert and delete there; the line
-// carries it as its block's own data, so lines typed or deleted elsewhere in
-// the view move nothing, and a line deleted takes its link along.
+// document, which Qt moves with every insert and delete there.
+//
+// A message stays with its own text here, not with a row number: a cursor
+// at the start of the message's text and one at its end move with what the
+// user types or deletes around it. The line that holds the start of a
+// message's text leads to its place; once the message's text is deleted
+// whole, it leads nowhere.
 //
 // A line is chosen by a double click, by Enter, or by "Go to row" in its
 // context menu; the line in hand is marked (selected whole), and the next
@@ -26,13 +30,13 @@ public:
 
     explicit MessageView(QWidget* parent = nullptr);
 
-    // Line `row` of the view leads to place, a cursor on another document;
-    // nothing for a row the view does not have.
+    // The message on line `row` of the view leads to place, a cursor on
+    // another document; nothing for a row the view does not have.
     void linkLine(std::int32_t row, const QTextCursor& place);
     // Forgets every link: the text they lead into was replaced.
     void unlinkAll();
     // Where a line leads; a null cursor for a line that leads nowhere.
-    static QTextCursor placeOf(const QTextBlock& line);
+    QTextCursor placeOf(const QTextBlock& line) const;
 
     // Marks the next or previous line that leads somewhere, going round at
     // the ends, and returns its place (null when no line leads anywhere).
@@ -42,9 +46,6 @@ public:
     // Makes the line the one in hand: selected whole, and in sight.
     void markLine(const QTextBlock& line);
     bool hasLineInHand() const { return inHand_; }
-
-    // The context menu's entry for the line clicked.
-    static QString goToRowCaption() { return QStringLiteral("Go to row"); }
 
 Q_SIGNALS:
     // The user chose a line that leads somewhere; it is in hand now.
@@ -56,13 +57,18 @@ protected:
     void addContextEntries(QMenu& menu, QPoint pos) override;
 
 private:
+    struct Link {
+        QTextCursor start; // of the message's text, here
+        QTextCursor end;   // of it, kept in front of what is typed behind it
+        QTextCursor place;
+    };
+
     // Marks the line and tells of its place; false for a line that leads
     // nowhere, which is left as it is.
     bool choose(const QTextBlock& line);
-    // Lines pasted in front of a linked line leave the link with the text
-    // it was written for, not with the first pasted line.
-    void keepLinkWithItsText(int position, int removed, int added);
 
+    // In the order of the view: cursors keep their order through any edit.
+    std::vector<Link> links_;
     bool inHand_ = false;
 };
 
