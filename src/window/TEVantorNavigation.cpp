@@ -97,6 +97,9 @@ void TEVantor::FindPreviousExecute()
 
 void TEVantor::findAgain(TextSearch::Direction direction)
 {
+    // The open box holds the text in play, Enter pressed on it or not.
+    if (FindDialog && FindDialog->isVisible() && !FindDialog->search().text.isEmpty())
+        lastSearch_ = FindDialog->search();
     if (lastSearch_.text.isEmpty()) {
         FindTextExecute();
         return;

@@ -123,4 +123,14 @@ void FindBox::showEvent(QShowEvent* event)
     move(at);
 }
 
+void FindBox::done(int result)
+{
+    // The window it was opened from goes on, whether or not a window
+    // manager hands the activation back.
+    const bool active = isActiveWindow();
+    QDialog::done(result);
+    if (active)
+        parentWidget()->window()->activateWindow();
+}
+
 } // namespace evantor

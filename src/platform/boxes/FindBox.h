@@ -41,6 +41,9 @@ public:
 Q_SIGNALS:
     void findRequested(const TextSearch& search);
 
+public Q_SLOTS:
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

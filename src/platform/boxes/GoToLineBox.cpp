@@ -83,4 +83,14 @@ void GoToLineBox::accept()
     Q_EMIT rowChosen(*row);
 }
 
+void GoToLineBox::done(int result)
+{
+    // The window it was opened from goes on, whether or not a window
+    // manager hands the activation back.
+    const bool active = isActiveWindow();
+    QDialog::done(result);
+    if (active)
+        parentWidget()->window()->activateWindow();
+}
+
 } // namespace evantor

@@ -41,6 +41,7 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void accept() override;
+    void done(int result) override;
 
 private:
     QLabel* prompt_;
