@@ -16,7 +16,8 @@ namespace evantor {
 void TEVantor::focusEditor()
 {
     // From a floating pane's window or a box as well.
-    activateWindow();
+    if (!isActiveWindow())
+        activateWindow();
     Memo1->setFocus(Qt::OtherFocusReason);
 }
 

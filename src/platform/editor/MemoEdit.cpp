@@ -110,9 +110,11 @@ QTextCursor MemoEdit::rowStart(std::int32_t row) const
 
 void MemoEdit::moveCaretTo(const QTextCursor& place)
 {
+    // At most as many rows as lines fit are in sight; a row that wraps
+    // leaves fewer, and the minimal scroll of setTextCursor shows those.
+    const int top = firstVisibleBlock().blockNumber();
     const int row = place.blockNumber();
-    const bool inSight = row >= firstVisibleBlock().blockNumber()
-        && row <= cursorForPosition(QPoint(0, viewport()->height() - 1)).blockNumber();
+    const bool inSight = row >= top && row < top + viewport()->height() / fontMetrics().lineSpacing();
     setTextCursor(place);
     if (!inSight)
         centerCursor();

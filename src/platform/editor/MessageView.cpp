@@ -82,10 +82,12 @@ QTextCursor MessageView::step(Step step)
 
 void MessageView::markLine(const QTextBlock& line)
 {
+    // The caret at the line's start, where the view shows it: a long line
+    // wraps, and a line clicked is in sight from there already.
     QTextCursor whole(line);
-    whole.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    whole.movePosition(QTextCursor::EndOfBlock);
+    whole.setPosition(line.position(), QTextCursor::KeepAnchor);
     setTextCursor(whole);
-    ensureCursorVisible();
     inHand_ = true;
 }
 
