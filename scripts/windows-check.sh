@@ -104,7 +104,7 @@ step "tests on the windows plugin"
 "$root/scripts/in-desktop.sh" ctest --test-dir "$build/evantor" --output-on-failure --timeout 600 -L windows-plugin
 
 step "end-to-end run of evantor.exe"
-"$root/scripts/windows-e2e.sh" "$build/evantor/src/app/evantor.exe"
+"$root/scripts/windows-e2e.sh" "$build/evantor/src/app/evantor.exe" "$build/evantor/tests/e2e/window_controls.exe"
 
 # The installer on a prefix of its own that has never seen EVantor.
 step "installer"

@@ -5,15 +5,17 @@
 # and folder lists, Add, confirm, Save. Then the bytes on disk, the entries'
 # Windows paths and the reminders' row numbers are checked.
 #
-#   scripts/windows-e2e.sh EVANTOR.EXE
+#   scripts/windows-e2e.sh EVANTOR.EXE WINDOW_CONTROLS.EXE
 #
+# WINDOW_CONTROLS.EXE (tests/e2e) tells the system's dialogs from Qt's.
 # WINEPREFIX must name a prefix made with `wineboot --init`; the display and
 # window manager come from scripts/in-desktop.sh when none is there.
 set -euo pipefail
 exe=$(realpath "$1")
+window_controls=$(realpath "$2")
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${EVANTOR_IN_DESKTOP:-}" ]; then
-  exec "$root/scripts/in-desktop.sh" "$0" "$exe"
+  exec "$root/scripts/in-desktop.sh" "$0" "$exe" "$window_controls"
 fi
 : "${WINEPREFIX:?WINEPREFIX must name a Wine prefix}"
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -58,10 +60,46 @@ main=$(window "Edit delphi repository") || fail "the main window did not appear"
 xdotool windowactivate --sync "$main"
 sleep 1
 
-# Open: the open dialog, with the name typed into it.
+# Open: the open dialog is the system's common dialog. Its X window looks
+# like that of Qt's dialog; what the system knows of it does not: Qt's is one
+# window of Qt's own class, the common dialog is of the dialog class #32770
+# and has the system's controls, which land in $dialog_controls.
+open_dialog_controls() {
+  window "Open files" >/dev/null || fail "the open dialog did not appear"
+  dialog_controls=$(wine "$window_controls" 'Open files' | tr -d '\r') || fail "the open dialog could not be asked"
+  grep -qx 'class #32770' <<<"$dialog_controls" \
+    || fail "the open dialog is not the system's: $(head -1 <<<"$dialog_controls")"
+  # One file type; the read-only box hidden.
+  grep -qx '0x0470 ComboBox shown items=1 "Repository files"' <<<"$dialog_controls" \
+    || fail "the open dialog offers other file types: $(grep '^0x0470 ' <<<"$dialog_controls")"
+  if grep -q '^0x0410 Button shown' <<<"$dialog_controls"; then fail "the open dialog shows its read-only box"; fi
+}
+# The first time at C:\ (the "Look in" box shows the drive), no name in the
+# name box. A name typed without an extension is taken as typed, though it
+# names no file and with the filter's extension it would: loading it fails.
 key ctrl+o
-dialog=$(window "Open files") || fail "the open dialog did not appear"
-type_text 'C:\Work\templates.dro'
+open_dialog_controls
+grep -qE '^0x0471 ComboBox shown items=[0-9]+ ".*\(C:\)"$' <<<"$dialog_controls" \
+  || fail "the open dialog did not start at C:\\: $(grep '^0x0471 ' <<<"$dialog_controls")"
+grep -qx '0x047c Edit shown ""' <<<"$dialog_controls" || fail "the open dialog started with a name"
+echo "windows-e2e: the open dialog is the system's (class #32770), with one file type and no read-only box"
+type_text 'C:\Work\templates'
+key Return
+window "Evantor" >/dev/null || fail "the name without an extension gave no error box"
+key ctrl+c
+error=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+grep -q '^Cannot open file C:/Work/templates: ' <<<"$error" || fail "the error box said: $error"
+key Return
+echo "windows-e2e: a typed name without an extension is taken as typed: $(grep '^Cannot open file' <<<"$error")"
+# The second time in the last name's folder with that name selected: the
+# plain name typed over it is a file there.
+xdotool windowactivate --sync "$main"
+key ctrl+o
+open_dialog_controls
+grep -qE '^0x0471 ComboBox shown items=[0-9]+ "Work"$' <<<"$dialog_controls" \
+  || fail "the open dialog did not start in the last name's folder: $(grep '^0x0471 ' <<<"$dialog_controls")"
+grep -qx '0x047c Edit shown "templates"' <<<"$dialog_controls" || fail "the open dialog did not start with the last name"
+type_text 'templates.dro'
 key Return
 sleep 1
 [ -z "$(xdotool search --onlyvisible --name '^Open files$' 2>/dev/null)" ] || fail "the open dialog stayed open"

@@ -27,7 +27,8 @@ TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
     setFont(WindowFont::forThisSystem());
 
     OpenDialog.title = QStringLiteral("Open files");
-    OpenDialog.filter = QStringLiteral("Repository files (*.dro)");
+    OpenDialog.filterName = QStringLiteral("Repository files");
+    OpenDialog.filterPattern = QStringLiteral("*.dro");
     OpenDialog.startFolder = QDir::rootPath();
     if (const QFileInfoList drives = QDir::drives(); !drives.isEmpty())
         OpenDialog.startFolder = drives.constFirst().absoluteFilePath();

@@ -7,6 +7,7 @@
 #include "TEVantor.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -124,6 +125,31 @@ TEST(RealDialogs, BoxesStandInTheMiddleOfTheScreenAtTheSizeTheyAreShownAt)
     }
 }
 
+TEST(RealDialogs, OpenDialogIsSetUpForRepositoryFilesFromTheFirstDrive)
+{
+    ScriptedDialogs scripted;
+    const TEVantor window(scripted, QStringLiteral("evantor"));
+    const OpenFileRequest& request = window.OpenDialog;
+    EXPECT_EQ(request.title, QStringLiteral("Open files"));
+    EXPECT_EQ(request.filterName, QStringLiteral("Repository files"));
+    EXPECT_EQ(request.filterPattern, QStringLiteral("*.dro"));
+#ifdef _WIN32
+    EXPECT_EQ(request.startFolder, QStringLiteral("C:/"));
+#else
+    EXPECT_EQ(request.startFolder, QStringLiteral("/"));
+#endif
+    EXPECT_EQ(request.lastName, QString());
+}
+
+// Qt's own dialog is the open dialog everywhere but on Windows, whose
+// common dialog tests/platform/boxes/SystemOpenDialogTest.cpp answers.
+#ifndef _WIN32
+OpenFileRequest openRequest(const QString& startFolder, const QString& lastName)
+{
+    return {QStringLiteral("Open files"), QStringLiteral("Repository files"), QStringLiteral("*.dro"), startFolder,
+            lastName};
+}
+
 TEST(RealDialogs, OpenDialogTakesATypedNameAsItStands)
 {
     TempDir dir;
@@ -139,29 +165,18 @@ TEST(RealDialogs, OpenDialogTakesATypedNameAsItStands)
         QTest::keyClicks(name, QStringLiteral("new-name"));
         QTest::keyClick(name, Qt::Key_Return);
     });
-    const auto answer = dialogs.openFile(nullptr, {QStringLiteral("Open files"), QStringLiteral("Repository files (*.dro)"),
-                                                   dir.root(), QString()});
+    const auto answer = dialogs.openFile(nullptr, openRequest(dir.root(), QString()));
     EXPECT_EQ(title, QStringLiteral("Open files"));
     EXPECT_EQ(answer, std::optional<QString>(typed));
 
     whenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-    EXPECT_EQ(dialogs.openFile(nullptr, {QStringLiteral("Open files"), QString(), dir.root(), typed}), std::nullopt);
+    EXPECT_EQ(dialogs.openFile(nullptr, openRequest(dir.root(), typed)), std::nullopt);
 }
 
-TEST(RealDialogs, OpenDialogStartsAtTheFirstDriveThenAtTheLastName)
+TEST(RealDialogs, OpenDialogStartsAtTheStartFolderThenAtTheLastName)
 {
     TempDir dir;
     const QString last = dir.write(QStringLiteral("templates.dro"), "[Repository Pages]\r\n");
-    ScriptedDialogs scripted;
-    const TEVantor window(scripted, QStringLiteral("evantor"));
-    OpenFileRequest request = window.OpenDialog;
-#ifdef _WIN32
-    EXPECT_EQ(request.startFolder, QStringLiteral("C:/"));
-#else
-    EXPECT_EQ(request.startFolder, QStringLiteral("/"));
-#endif
-    EXPECT_EQ(request.lastName, QString());
-
     QtDialogs dialogs;
     QString folder;
     QString name;
@@ -172,16 +187,16 @@ TEST(RealDialogs, OpenDialogStartsAtTheFirstDriveThenAtTheLastName)
         dialog->reject();
     };
     whenShown<QFileDialog>(look);
-    dialogs.openFile(nullptr, request);
-    EXPECT_EQ(folder, request.startFolder);
+    dialogs.openFile(nullptr, openRequest(QDir::rootPath(), QString()));
+    EXPECT_EQ(folder, QDir::rootPath());
     EXPECT_EQ(name, QString());
 
-    request.lastName = last;
     whenShown<QFileDialog>(look);
-    dialogs.openFile(nullptr, request);
+    dialogs.openFile(nullptr, openRequest(QDir::rootPath(), last));
     EXPECT_EQ(folder, dir.root());
     EXPECT_EQ(name, QStringLiteral("templates.dro"));
 }
+#endif
 
 } // namespace
 } // namespace evantor::testing

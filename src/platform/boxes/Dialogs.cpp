@@ -1,8 +1,8 @@
 #include "boxes/Dialogs.h"
 
 #include "boxes/CentredMessageBox.h"
+#include "boxes/OpenFileDialog.h"
 
-#include <QFileDialog>
 #include <QPushButton>
 
 namespace evantor {
@@ -53,23 +53,7 @@ SaveChoice QtDialogs::askToSave(QWidget* parent, const QString& text)
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request)
 {
-    QFileDialog dialog(parent, request.title);
-    // Qt's own dialog: the same on every system, resizable, and it takes a
-    // name that names no file yet as typed, without adding an extension.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(request.filter);
-    dialog.setSizeGripEnabled(true);
-    if (request.lastName.isEmpty()) {
-        dialog.setDirectory(request.startFolder);
-    } else {
-        dialog.setDirectory(QFileInfo(request.lastName).absolutePath());
-        dialog.selectFile(request.lastName);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return openfiledialog::exec(parent, request);
 }
 
 } // namespace evantor

@@ -14,9 +14,10 @@ enum class BoxAnswer { Yes, No };
 // What the open dialog is set up with.
 struct OpenFileRequest {
     QString title;
-    QString filter;       // "Repository files (*.dro)"
-    QString startFolder;  // used while no name was confirmed yet
-    QString lastName;     // the name confirmed last time, if any
+    QString filterName;     // "Repository files", the one file type offered
+    QString filterPattern;  // "*.dro", the files it shows
+    QString startFolder;    // used while no name was confirmed yet
+    QString lastName;       // the name confirmed last time, if any
 };
 
 // What the user wants done with unsaved changes.
@@ -33,11 +34,13 @@ public:
     virtual void error(QWidget* parent, const QString& caption, const QString& text) = 0;
     // Save (the default), Discard or Cancel (also Esc and the close box).
     virtual SaveChoice askToSave(QWidget* parent, const QString& text) = 0;
-    // The confirmed file name, as typed; nothing when cancelled.
+    // The confirmed file name, as typed and in Qt's form ("C:/a/b"), whether
+    // or not it names a file; nothing when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) = 0;
 };
 
-// The real ones: message boxes centred on the screen and Qt's file dialog.
+// The real ones: message boxes centred on the screen, and the open dialog
+// of this system (OpenFileDialog.h).
 class QtDialogs final : public Dialogs {
 public:
     void information(QWidget* parent, const QString& text) override;
