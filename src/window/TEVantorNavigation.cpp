@@ -15,9 +15,8 @@ namespace evantor {
 
 void TEVantor::focusEditor()
 {
-    // From a floating pane's window or a box as well.
-    if (!isActiveWindow())
-        activateWindow();
+    // From a floating pane's window, a box or a menu as well.
+    activateWindow();
     Memo1->setFocus(Qt::OtherFocusReason);
 }
 
