@@ -71,7 +71,10 @@ void WindowRepositoryHost::handlingPath(const QString& path)
 
 void WindowRepositoryHost::messageRefersTo(std::int32_t messageRow, std::int32_t textRow)
 {
-    window_.Messageview->linkLine(messageRow, window_.Memo1->rowStart(textRow));
+    MessageView* messages = window_.Messageview;
+    window_.Memo1->atRowStart(textRow, [messages, messageRow](const QTextCursor& row) {
+        messages->linkLine(messageRow, row);
+    });
 }
 
 void WindowRepositoryHost::inform(const QString& text)

@@ -41,6 +41,12 @@ MemoEdit::MemoEdit(QWidget* parent, const CodePage& codePage)
     // A text set anew is read from its start, where the view shows it.
     connect(&storage_, &EditorRowStorage::textReplaced, this, [this] { moveCursor(QTextCursor::Start); });
     connect(&storage_, &EditorRowStorage::textReplaced, this, &MemoEdit::textReplaced);
+    connect(&storage_, &EditorRowStorage::textReplaced, this, [this] {
+        pendingRows_.clear();
+        lastPendingRow_ = -1;
+    });
+    connect(&storage_, &EditorRowStorage::rowsInserted, this, &MemoEdit::rowsInserted);
+    connect(&storage_, &EditorRowStorage::editEnded, this, &MemoEdit::tiePendingRows);
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* event)
@@ -106,6 +112,37 @@ QTextCursor MemoEdit::rowStart(std::int32_t row) const
 {
     const int last = document()->blockCount() - 1;
     return QTextCursor(document()->findBlockByNumber(std::clamp(row, 0, last)));
+}
+
+void MemoEdit::atRowStart(std::int32_t row, std::function<void(const QTextCursor&)> tie)
+{
+    if (!storage_.editing()) {
+        tie(rowStart(row));
+        return;
+    }
+    pendingRows_.push_back({row, std::move(tie)});
+    lastPendingRow_ = std::max(lastPendingRow_, row);
+}
+
+void MemoEdit::rowsInserted(std::int32_t row, std::int32_t count)
+{
+    // An Add writes each block below the rows it named before.
+    if (row > lastPendingRow_)
+        return;
+    for (PendingRow& pending : pendingRows_) {
+        if (pending.row >= row)
+            pending.row += count;
+    }
+    lastPendingRow_ += count;
+}
+
+void MemoEdit::tiePendingRows()
+{
+    std::vector<PendingRow> pending = std::move(pendingRows_);
+    pendingRows_.clear();
+    lastPendingRow_ = -1;
+    for (const PendingRow& p : pending)
+        p.tie(rowStart(p.row));
 }
 
 void MemoEdit::moveCaretTo(const QTextCursor& place)

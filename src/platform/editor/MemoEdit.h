@@ -7,6 +7,9 @@
 #include <QList>
 #include <QPlainTextEdit>
 
+#include <functional>
+#include <vector>
+
 class QAction;
 class QMenu;
 
@@ -32,6 +35,13 @@ public:
 
     // The start of a row, a row beyond the text taken as the last one.
     QTextCursor rowStart(std::int32_t row) const;
+    // Hands tie the start of a row as rowStart gives it: at once, or while
+    // the text is being edited through its line buffer (an Add), once that
+    // edit is over, the row moved by the rows the edit put in above it. A
+    // cursor made in the middle of a long edit would be moved by each of its
+    // later inserts: tied at once, the cursors of an Add of n files would
+    // cost it time in n squared.
+    void atRowStart(std::int32_t row, std::function<void(const QTextCursor&)> tie);
     // Puts the caret (or the selection) at place, which must be in this
     // control's text, and shows its row: where it was out of sight, in the
     // middle of the view, as the user who jumps there expects to see it.
@@ -68,8 +78,17 @@ protected:
 private:
     EditorRowStorage storage_;
     LineBuffer lines_;
+    void rowsInserted(std::int32_t row, std::int32_t count);
+    void tiePendingRows();
+
     bool activatedOnce_ = false;
     QList<QAction*> contextEntries_;
+    struct PendingRow {
+        std::int32_t row;
+        std::function<void(const QTextCursor&)> tie;
+    };
+    std::vector<PendingRow> pendingRows_;
+    std::int32_t lastPendingRow_ = -1;
 };
 
 } // namespace evantor
