@@ -95,12 +95,12 @@ void MemoEdit::insertFromMimeData(const QMimeData* source)
 
 void MemoEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The menu may outlive the control: a command chosen in it can close
-    // the window.
+    // A command chosen in the menu may take the control, and the menu with
+    // it, away.
     QPointer<QMenu> menu = createStandardContextMenu(event->pos());
     addContextEntries(*menu, event->pos());
     menu->exec(event->globalPos());
-    delete menu;
+    delete menu.data();
 }
 
 void MemoEdit::addContextEntries(QMenu& menu, QPoint)

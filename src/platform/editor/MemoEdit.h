@@ -76,17 +76,19 @@ protected:
     virtual void addContextEntries(QMenu& menu, QPoint pos);
 
 private:
-    EditorRowStorage storage_;
-    LineBuffer lines_;
-    void rowsInserted(std::int32_t row, std::int32_t count);
-    void tiePendingRows();
-
-    bool activatedOnce_ = false;
-    QList<QAction*> contextEntries_;
     struct PendingRow {
         std::int32_t row;
         std::function<void(const QTextCursor&)> tie;
     };
+
+    void rowsInserted(std::int32_t row, std::int32_t count);
+    void tiePendingRows();
+
+    EditorRowStorage storage_;
+    LineBuffer lines_;
+    bool activatedOnce_ = false;
+    QList<QAction*> contextEntries_;
+    // Rows asked for inside an edit, and the last of them.
     std::vector<PendingRow> pendingRows_;
     std::int32_t lastPendingRow_ = -1;
 };
