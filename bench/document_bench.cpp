@@ -7,6 +7,8 @@
 //   peak heap of a load vs the file's size
 //   refusing a file over the editor's capacity vs opening it and asking its
 //     size; fails where the refusal grows the heap or reads the file
+//   Open (which looks for what a killed save left beside the file) in a
+//     folder of 10,000 other files vs loading the same file's text
 
 #include "GeneratedRepository.h"
 #include "RecordingHost.h"
@@ -311,6 +313,54 @@ void BM_RefuseOverCapacityVsOpenAndStat(benchmark::State& state)
         state.SkipWithError("the refusal takes more than fifty times opening the file");
 }
 
+// The same files in a folder of their own, beside 10,000 others, made once.
+struct CrowdedFolder {
+    QTemporaryDir dir;
+    QString big = dir.filePath(QStringLiteral("million.dro"));
+    QString large = dir.filePath(QStringLiteral("large.dro"));
+
+    CrowdedFolder()
+    {
+        if (!QFile::copy(fixture().big, big) || !QFile::copy(fixture().large, large))
+            std::abort();
+        for (int i = 0; i < 10000; ++i)
+            Fixture::write(dir.filePath(QStringLiteral("Unit%1.pas").arg(i)), "unit x;");
+    }
+};
+
+// Open does what LoadText does, and before it checks the name and lists the
+// file's folder for leftovers of saves: at a million rows and at 4,000.
+void BM_OpenVsLoadTextInAFolderOf10000Files(benchmark::State& state)
+{
+    static CrowdedFolder folder;
+    std::vector<double> subject, floor, smallSubject, smallFloor;
+    const auto load = [](const QString& file) {
+        return seconds([&] {
+            ByteRowStorage storage;
+            LineBuffer buffer(storage);
+            buffer.LoadText(file);
+            benchmark::DoNotOptimize(buffer.LineCount());
+        });
+    };
+    const auto open = [](const QString& file) {
+        ByteRowStorage textStorage, messageStorage;
+        LineBuffer text(textStorage), messages(messageStorage);
+        evantor::testing::RecordingHost host;
+        RepositoryState repository(text, messages, host);
+        return seconds([&] { repository.Open(file); });
+    };
+    for (auto _ : state) {
+        floor.push_back(load(folder.big));
+        subject.push_back(open(folder.big));
+        smallFloor.push_back(load(folder.large));
+        smallSubject.push_back(open(folder.large));
+    }
+    report(state, subject, floor);
+    state.counters["small_subject_ms"] = median(smallSubject) * 1e3;
+    state.counters["small_floor_ms"] = median(smallFloor) * 1e3;
+    state.counters["small_ratio"] = median(smallSubject) / median(smallFloor);
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadTextVsReadBytes)->Iterations(15)->Unit(benchmark::kMillisecond);
@@ -318,6 +368,7 @@ BENCHMARK(BM_StoreTextVsWriteBytes)->Iterations(9)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_AddPerFileMillionVsLargeRepository)->Iterations(41)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakHeapOfLoadVsFileSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseOverCapacityVsOpenAndStat)->Iterations(101)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenVsLoadTextInAFolderOf10000Files)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -19,7 +19,7 @@ packages=(
 $run_only || packages+=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  strace util-linux acl attr
+  strace util-linux acl attr libcap2-bin e2fsprogs
 )
 packages+=("$@")
 

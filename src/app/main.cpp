@@ -32,8 +32,14 @@ int main(int argc, char** argv)
     evantor::QtDialogs dialogs;
     evantor::TEVantor EVantor(dialogs, evantor::ErrorBox::applicationTitle(QString::fromLocal8Bit(argv[0])));
     EVantor.show();
+    // The name as the system passed it: Qt's decoding of it may name another file.
+    QList<QByteArray> systemArguments;
+    for (int i = 0; i < argc; ++i)
+        systemArguments.append(QByteArray(argv[i]));
     // Once the window is up, so that a box about the file stands over it.
     if (!files.isEmpty())
-        QTimer::singleShot(0, &EVantor, [&EVantor, file = files.constFirst()] { EVantor.openFile(file); });
+        QTimer::singleShot(0, &EVantor, [&EVantor, file = files.constFirst(), systemArguments] {
+            EVantor.openFile(file, systemArguments);
+        });
     return application.exec();
 }

@@ -2,7 +2,7 @@
 
 #include "RepositoryError.h"
 
-#include <QFileInfo>
+#include <QDir>
 
 #include <memory>
 
@@ -13,18 +13,6 @@ namespace fa = fileaccess;
 namespace {
 
 constexpr std::size_t kCopyChunk = std::size_t(1) << 20;
-const QString kNewSuffix = QStringLiteral(".evantor-new-");
-const QString kBackupSuffix = QStringLiteral(".evantor-backup-");
-
-// The file that really gets replaced: a link's final target, even where that
-// target does not exist yet.
-QString resolveLinks(const QString& path)
-{
-    QFileInfo info(path);
-    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.absoluteFilePath();
-}
 
 QString writeError(const QString& reason)
 {
@@ -51,28 +39,35 @@ bool copyBytes(const fa::NativeFile& from, const fa::NativeFile& to, std::int64_
 
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(const QString& path, const std::function<std::int64_t()>& sizeOfText)
-    : path_(path), target_(resolveLinks(path))
+AtomicFileWriter::AtomicFileWriter(const QString& path, const std::function<std::int64_t()>& sizeOfText,
+                                   SaveCheck* check)
+    : path_(path), check_(check)
 {
-    const fa::SaveTarget target = fa::inspect(target_);
-    if (target.isFolder || (target.exists && !target.writable))
+    if (!fa::locate(path, place_))
         cannotCreate();
+    fa::SaveTarget target;
+    if (!fa::openTarget(place_, target_, target))
+        cannotCreate();
+    if (check_ && !(target.stamp == check_->expected)) {
+        target_ = fa::NativeFile();
+        cannotCreate(QStringLiteral("it changed after it was checked, so nothing was written; saving again asks "
+                                    "about it as it is now"));
+    }
     if (!target.exists || target.renameKeepsIdentity) {
-        if (!fa::holdAgainstOthers(target_, hold_))
-            cannotCreate();
-        out_ = fa::createBeside(target_, kNewSuffix, newPath_);
+        out_ = fa::createBeside(place_, AtomicFileWriter::kNewFileInfix, newPlace_);
         if (!out_.isOpen() && !target.exists)
             cannotCreate();
         if (out_.isOpen()) {
+            // Given now to learn whether it can be, and again after the last
+            // write, which clears part of it.
             if (!target.exists || fa::copyIdentity(target_, out_)) {
                 method_ = SaveMethod::Rename;
                 return;
             }
             out_ = fa::NativeFile();
-            fa::removeFile(newPath_);
-            newPath_.clear();
+            fa::removeFile(newPlace_);
+            newPlace_ = {};
         }
-        hold_ = fa::NativeFile(); // in place holds the file itself
     }
     startInPlace(sizeOfText);
 }
@@ -80,36 +75,53 @@ AtomicFileWriter::AtomicFileWriter(const QString& path, const std::function<std:
 void AtomicFileWriter::startInPlace(const std::function<std::int64_t()>& sizeOfText)
 {
     method_ = SaveMethod::InPlace;
-    out_ = fa::openToUpdate(target_);
-    if (!out_.isOpen())
+    if (!fa::readWriteClearedMarks(target_, marks_))
         cannotCreate();
-    oldSize_ = fa::sizeOf(out_);
+    oldSize_ = fa::sizeOf(target_);
     // Nothing has changed yet: a failure up to the backup leaves no trace.
     const std::int64_t size = sizeOfText();
-    if (oldSize_ < 0 || !fa::reserve(out_, size) || !backUp()) {
-        const QString reason = fa::failureReason();
-        abandon();
-        throw RepositoryError(writeError(reason));
+    reserved_ = size > 0;
+    if (oldSize_ < 0 || !fa::reserve(target_, size))
+        fail();
+    if (!backUp()) {
+        // Not the file's own disk: the user must know where room is wanting.
+        if (backupInTemporary_)
+            fail(QStringLiteral("%1 in the temporary folder %2, where the old text is kept while the file is "
+                                "written in place")
+                     .arg(fa::failureReason(), QDir::toNativeSeparators(fa::temporaryFolder())));
+        fail();
     }
 }
 
 bool AtomicFileWriter::backUp()
 {
-    backup_ = fa::createBeside(target_, kBackupSuffix, backupPath_);
-    if (!backup_.isOpen())
-        backup_ = fa::createTemporary(target_, kBackupSuffix, backupPath_);
-    return backup_.isOpen() && copyBytes(out_, backup_, oldSize_) && fa::syncToDisk(backup_);
+    backup_ = fa::createBeside(place_, AtomicFileWriter::kBackupInfix, backupPlace_);
+    if (!backup_.isOpen()) {
+        backupInTemporary_ = true;
+        backup_ = fa::createTemporary(place_, AtomicFileWriter::kBackupInfix, backupPlace_);
+    }
+    return backup_.isOpen() && copyBytes(target_, backup_, oldSize_) && fa::shareBackup(target_, backup_)
+        && fa::syncToDisk(backup_);
 }
 
+// Gives the file its old bytes back, and what cutting, writing or even
+// reserving space cleared.
 bool AtomicFileWriter::restore()
 {
-    if (!touched_)
-        return true;
-    if (copyBytes(backup_, out_, oldSize_) && fa::truncateTo(out_, oldSize_) && fa::syncToDisk(out_)) {
-        touched_ = false;
-        return true;
-    }
-    return false;
+    const bool wrote = touched_;
+    if (wrote && !(copyBytes(backup_, target_, oldSize_) && fa::truncateTo(target_, oldSize_)))
+        return false;
+    // Cut back to the old length, the file gave back the space reserved;
+    // untouched, it gives it back here.
+    if (!wrote && reserved_)
+        fa::releaseReserve(target_);
+    // Were that to fail, nothing further could mend it; the bytes are back.
+    if (wrote || reserved_)
+        fa::restoreWriteClearedMarks(target_, marks_);
+    if (wrote && !fa::syncToDisk(target_))
+        return false;
+    touched_ = false;
+    return true;
 }
 
 // Leaves the file as it was and nothing beside it; the backup only stays
@@ -119,31 +131,45 @@ void AtomicFileWriter::abandon() noexcept
     done_ = true;
     if (method_ == SaveMethod::Rename) {
         out_ = fa::NativeFile();
-        hold_ = fa::NativeFile();
-        if (!newPath_.isEmpty())
-            fa::removeFile(newPath_);
+        target_ = fa::NativeFile();
+        if (!newPlace_.path.isEmpty())
+            fa::removeFile(newPlace_);
         return;
     }
-    const bool restored = restore();
-    out_ = fa::NativeFile();
+    const bool restored = target_.isOpen() && restore();
+    // What the file holds is what was checked, with new times: the next
+    // save must not take that for another program's work.
+    if (restored && check_)
+        check_->left = fa::stampOf(target_, place_);
+    target_ = fa::NativeFile();
     backup_ = fa::NativeFile();
-    if (restored && !backupPath_.isEmpty())
-        fa::removeFile(backupPath_);
+    if (restored && !backupPlace_.path.isEmpty())
+        fa::removeFile(backupPlace_);
 }
 
 void AtomicFileWriter::cannotCreate() const
 {
-    throw RepositoryError(QStringLiteral("Cannot create file %1: %2").arg(path_, fa::failureReason()));
+    cannotCreate(fa::failureReason());
+}
+
+// Every refusal goes through here.
+void AtomicFileWriter::cannotCreate(const QString& reason) const
+{
+    throw RepositoryError(QStringLiteral("Cannot create file %1: %2").arg(path_, reason));
 }
 
 void AtomicFileWriter::fail()
 {
-    const QString reason = fa::failureReason();
+    fail(fa::failureReason());
+}
+
+void AtomicFileWriter::fail(const QString& reason)
+{
     const bool inPlace = method_ == SaveMethod::InPlace;
     abandon();
     if (inPlace && touched_)
         throw RepositoryError(QStringLiteral("%1. The file's old text is kept in %2")
-                                  .arg(writeError(reason), backupPath_));
+                                  .arg(writeError(reason), QDir::toNativeSeparators(backupPlace_.path)));
     throw RepositoryError(writeError(reason));
 }
 
@@ -160,7 +186,7 @@ void AtomicFileWriter::write(std::string_view bytes)
             fail();
     } else {
         touched_ = true;
-        if (!fa::writeAt(out_, written_, bytes))
+        if (!fa::writeAt(target_, written_, bytes))
             fail();
     }
     written_ += std::int64_t(bytes.size());
@@ -169,25 +195,31 @@ void AtomicFileWriter::write(std::string_view bytes)
 void AtomicFileWriter::commit()
 {
     if (method_ == SaveMethod::Rename) {
-        // A delayed allocation may still run out of space here.
-        if (!fa::syncToDisk(out_))
+        // After the last write; a delayed allocation may still run out of
+        // space in the sync.
+        if ((target_.isOpen() && !fa::copyIdentity(target_, out_)) || !fa::syncToDisk(out_))
             fail();
-        out_ = fa::NativeFile();
         // The new file cannot take the target's place while it is held.
-        hold_ = fa::NativeFile();
-        if (!fa::replaceWith(newPath_, target_))
+        target_ = fa::NativeFile();
+        if (!fa::replaceWith(out_, newPlace_, place_))
             fail();
         done_ = true;
+        if (check_)
+            check_->left = out_.isOpen() ? fa::stampOf(out_, place_) : fa::stampAt(place_);
+        out_ = fa::NativeFile();
         return;
     }
     touched_ = true;
-    if (!fa::truncateTo(out_, written_) || !fa::syncToDisk(out_))
+    if (!fa::truncateTo(target_, written_) || !fa::restoreWriteClearedMarks(target_, marks_)
+        || !fa::syncToDisk(target_))
         fail();
     done_ = true;
-    out_ = fa::NativeFile();
+    if (check_)
+        check_->left = fa::stampOf(target_, place_);
+    target_ = fa::NativeFile();
     backup_ = fa::NativeFile();
     // The new bytes are on disk: a backup that cannot be removed is only litter.
-    fa::removeFile(backupPath_);
+    fa::removeFile(backupPlace_);
 }
 
 } // namespace evantor

@@ -1,16 +1,20 @@
 #include "FileStamp.h"
 
-#include <QFileInfo>
+#include "FileAccess.h"
 
 namespace evantor {
 
 FileStamp FileStamp::of(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {};
-    return {true, info.size(), info.lastModified().toUTC(),
-            info.metadataChangeTime().toUTC()};
+    fileaccess::FilePlace place;
+    if (!fileaccess::locate(path, place)) {
+        FileStamp stamp;
+        stamp.exists = true;
+        stamp.kind = Kind::Unreachable;
+        stamp.place = path;
+        return stamp;
+    }
+    return fileaccess::stampAt(place);
 }
 
 } // namespace evantor

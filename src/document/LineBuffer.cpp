@@ -56,11 +56,24 @@ void LineBuffer::LoadText(const QString& path)
 
 void LineBuffer::StoreText(const QString& path) const
 {
-    AtomicFileWriter file(path, [this] {
-        std::int64_t size = 0;
-        storage_.forEachPiece([&](std::string_view piece) { size += std::int64_t(piece.size()); });
-        return size;
-    });
+    store(path, nullptr);
+}
+
+void LineBuffer::StoreText(const QString& path, SaveCheck& check) const
+{
+    store(path, &check);
+}
+
+void LineBuffer::store(const QString& path, SaveCheck* check) const
+{
+    AtomicFileWriter file(
+        path,
+        [this] {
+            std::int64_t size = 0;
+            storage_.forEachPiece([&](std::string_view piece) { size += std::int64_t(piece.size()); });
+            return size;
+        },
+        check);
     // Small pieces are gathered, long runs go out as they stand.
     std::string chunk;
     chunk.reserve(kWriteChunk);

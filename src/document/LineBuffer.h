@@ -13,6 +13,7 @@
 namespace evantor {
 
 class CodePage;
+struct SaveCheck;
 
 // A text of bytes with CR LF line breaks, addressed by row numbers from 0.
 // The rules of rows, line count and inserts live here, once, over whatever
@@ -30,6 +31,8 @@ public:
     // Writes the text byte for byte; the file is replaced only once every
     // byte is on disk. Throws RepositoryError; text and flag stay as they are.
     void StoreText(const QString& path) const;
+    // The same, over the file that check expects and no other.
+    void StoreText(const QString& path, SaveCheck& check) const;
 
     // Rows, less one when the last row is empty.
     std::int32_t LineCount() const;
@@ -70,6 +73,7 @@ public:
 
 private:
     bool equalsText(std::string_view text) const;
+    void store(const QString& path, SaveCheck* check) const;
 
     RowStorage& storage_;
     const CodePage& codePage_;

@@ -1,10 +1,15 @@
 #include "RepositoryState.h"
 
+#include "AtomicFileWriter.h"
 #include "CodePage.h"
 #include "EditTransaction.h"
 #include "EntryBlock.h"
+#include "FileNameEncoding.h"
 #include "LineBuffer.h"
 #include "RepositoryHost.h"
+#include "SaveLeftovers.h"
+
+#include <QDir>
 
 namespace evantor {
 
@@ -48,6 +53,9 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
     filePath_ = *confirmedName;
     text_.ClearText();
     try {
+        // Such a name would open another file.
+        file_name_encoding::requireReadable(filePath_);
+        offerBackups();
         text_.LoadText(filePath_);
     } catch (...) {
         // The emptied text must never be saved over the file that failed.
@@ -60,6 +68,25 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
     scanPages(text_.FindLine(kPagesHeader));
     text_.SetModified(false);
     host_.opened(pageList_);
+}
+
+// The file may be only partly new after a save was killed: its old text is
+// whole in a backup, and only the user can tell which text is wanted.
+void RepositoryState::offerBackups()
+{
+    SaveLeftovers leftovers(filePath_);
+    const std::vector<QString> backups = leftovers.differingBackups();
+    for (std::size_t i = 0; i < backups.size(); ++i) {
+        if (host_.confirm(QStringLiteral("The backup %1 was left by a save of %2 that may not have finished, so the "
+                                         "file may be only partly saved. The backup holds the file's whole text "
+                                         "from before that save. Restore it? Yes puts that text back and removes "
+                                         "the backup; No opens the file as it is and keeps the backup.")
+                              .arg(file_name_encoding::shown(backups[i]), filePath_))
+            == Answer::Yes) {
+            leftovers.restore(i);
+            return;
+        }
+    }
 }
 
 void RepositoryState::scanPages(std::int32_t header)
@@ -82,16 +109,37 @@ void RepositoryState::Save()
 {
     if (!loaded_)
         return;
-    if (stamp_.exists && FileStamp::of(filePath_) != stamp_
-        && host_.confirm(QStringLiteral("%1 has been changed by another program since it was "
-                                        "opened or saved here. Replace it with this text?")
-                             .arg(filePath_))
-            != Answer::Yes)
+    SaveCheck check{FileStamp::of(filePath_), std::nullopt};
+    const FileStamp& now = check.expected;
+    // Only a file, or nothing, may be replaced; the save itself refuses
+    // anything else and says what it is, with no question before.
+    const bool replaceable = now.kind == FileStamp::Kind::Regular || now.kind == FileStamp::Kind::Missing;
+    if (stamp_.exists && replaceable && now != stamp_ && host_.confirm(changedQuestion(now)) != Answer::Yes)
         return;
-    text_.StoreText(filePath_);
-    stamp_ = FileStamp::of(filePath_);
+    try {
+        text_.StoreText(filePath_, check);
+    } catch (...) {
+        // A save in place that gave the file its old bytes back changed
+        // its times, not its text.
+        if (check.left)
+            stamp_ = *check.left;
+        throw;
+    }
+    stamp_ = check.left ? *check.left : FileStamp::of(filePath_);
     text_.SetModified(false);
     host_.saved();
+}
+
+QString RepositoryState::changedQuestion(const FileStamp& now) const
+{
+    const QString changed =
+        QStringLiteral("%1 has been changed by another program since it was opened or saved here.").arg(filePath_);
+    if (now.exists && !now.place.isEmpty() && !stamp_.place.isEmpty() && now.place != stamp_.place) {
+        const QString place = QDir::toNativeSeparators(now.place);
+        return QStringLiteral("%1 The name now leads to another file, %2. Replace %2 with this text?")
+            .arg(changed, place);
+    }
+    return changed + QStringLiteral(" Replace it with this text?");
 }
 
 // Where a block really goes. InsertLine names a blank separator row in a
@@ -155,6 +203,11 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     host_.addingEntries();
     for (const QString& path : paths) {
         host_.handlingPath(path);
+        if (!file_name_encoding::isReadable(path)) {
+            host_.inform(QStringLiteral("%1 is skipped: its name cannot be read in this system's encoding.")
+                             .arg(file_name_encoding::shown(path)));
+            continue;
+        }
         const std::optional<std::string> bytes = codePage.encode(path);
         if (!bytes) {
             host_.inform(QStringLiteral("%1 is skipped: its path holds a character that "

@@ -41,7 +41,10 @@ public:
     bool IsLoaded() const { return loaded_; }
 
 private:
+    void offerBackups();
     void scanPages(std::int32_t header);
+    // The question before a save over a file that changed since.
+    QString changedQuestion(const FileStamp& now) const;
     std::int32_t blockRow() const;
     void writeBlock(const std::string& path, const std::string& page);
     // Appends a line to the message view that speaks of the text's row.

@@ -8,7 +8,9 @@
 #include "editor/TextSearch.h"
 #include "ImageList.h"
 
+#include <QByteArray>
 #include <QKeySequence>
+#include <QList>
 #include <QWidget>
 
 #include <memory>
@@ -116,6 +118,10 @@ public:
     enum class UsableWhen { Always, FileLoaded, PagesShown, RemindersShown };
     // Opens path as Open does once the dialog is confirmed with that name.
     void openFile(const QString& path);
+    // Opens the file named on the command line: argument as Qt parsed it,
+    // systemArguments as the system passed them (argv), so that a name Qt
+    // cannot read is refused rather than taken for another file's.
+    void openFile(const QString& argument, const QList<QByteArray>& systemArguments);
 
     // A command's shortcut, shown in menus, and maybe one more key that
     // works as well.

@@ -2,19 +2,27 @@
 
 #include "TEVantor.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "FileAccess.h"
+#include "FileNameEncoding.h"
 
 namespace evantor {
 
 void TEVantor::openFile(const QString& path)
 {
-    // As the open dialog would have returned it: absolute and clean.
-    const QString name = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // As the open dialog would have returned it: absolute and clean, a ".."
+    // going up from where the folder before it really is. A name whose bytes
+    // the system cannot be handed is not resolved (that would resolve
+    // another file's name) but left for Open to refuse.
+    const QString name = file_name_encoding::isReadable(path) ? fileaccess::absoluteName(path) : path;
     errorBox_.guard([this, &name] {
         OpenDialog.lastName = name;
         repository().Open(name);
     });
+}
+
+void TEVantor::openFile(const QString& argument, const QList<QByteArray>& systemArguments)
+{
+    openFile(file_name_encoding::argumentName(argument, systemArguments));
 }
 
 } // namespace evantor

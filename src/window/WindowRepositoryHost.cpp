@@ -10,8 +10,23 @@
 #include "panels/StatusPanels.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 
 namespace evantor {
+
+namespace {
+
+// A box waits for the user: the wait cursor of the command that asks does
+// not belong over it.
+class OrdinaryCursor {
+public:
+    OrdinaryCursor() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~OrdinaryCursor() { QGuiApplication::restoreOverrideCursor(); }
+    OrdinaryCursor(const OrdinaryCursor&) = delete;
+    OrdinaryCursor& operator=(const OrdinaryCursor&) = delete;
+};
+
+} // namespace
 
 WindowRepositoryHost::WindowRepositoryHost(TEVantor& window, Dialogs& dialogs) : window_(window), dialogs_(dialogs)
 {
@@ -79,11 +94,13 @@ void WindowRepositoryHost::messageRefersTo(std::int32_t messageRow, std::int32_t
 
 void WindowRepositoryHost::inform(const QString& text)
 {
+    const OrdinaryCursor pointer;
     dialogs_.information(&window_, text);
 }
 
 Answer WindowRepositoryHost::confirm(const QString& text)
 {
+    const OrdinaryCursor pointer;
     return dialogs_.confirm(&window_, text) == BoxAnswer::Yes ? Answer::Yes : Answer::No;
 }
 

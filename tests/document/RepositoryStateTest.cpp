@@ -1,3 +1,4 @@
+#include "FailureOf.h"
 #include "RecordingHost.h"
 #include "TempDir.h"
 
@@ -6,9 +7,14 @@
 #include "RepositoryError.h"
 #include "RepositoryState.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace evantor::testing {
 namespace {
@@ -147,6 +153,26 @@ TEST_F(RepositoryStateTest, SaveAsksBeforeReplacingAFileChangedElsewhere)
     EXPECT_EQ(TempDir::read(file), "mine\r\n[Repository Pages]\r\nForms=\r\n");
     state.Save(); // and the file is ours again
     EXPECT_EQ(host.confirmations.size(), 2);
+}
+
+// A folder that took the file's name is not saved over: the save says what
+// is there now, with no question before.
+TEST_F(RepositoryStateTest, SaveRefusesAFolderThatTookTheFilesName)
+{
+    const QString file = open("[Repository Pages]\r\nForms=\r\n");
+    buffer.InsertAt(0, "mine");
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));
+#ifdef _WIN32
+    const QString now = QStringLiteral("it is now a folder, not a regular file");
+#else
+    const QString now = QString::fromLocal8Bit(std::strerror(EISDIR));
+#endif
+    EXPECT_EQ(failureOf([&] { state.Save(); }), QStringLiteral("Cannot create file %1: %2").arg(file, now));
+    EXPECT_TRUE(host.confirmations.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).isDir());
+    EXPECT_TRUE(buffer.IsModified());
+    EXPECT_EQ(dir.entries(), QStringList{QStringLiteral("templates.dro")});
 }
 
 TEST_F(RepositoryStateTest, AddWritesABlockPerFileInFrontOfTheBlankBeforeThePages)

@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -220,6 +222,70 @@ TEST_F(SaveKeepsIdentity, AttributesAndAclStayExactlyAndAccessIsNeverWidened)
     }
 }
 
+// What a write makes the system clear (the capabilities; set-ID bits only
+// for a writer without CAP_FSETID, see the cases of nobody below) and the
+// trusted attributes that only root sees, on both ways of saving.
+TEST_F(SaveKeepsIdentity, CapabilitiesAndTrustedAttributesStayOnBothWays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives capabilities and trusted attributes";
+    if (tool("setcap").isEmpty() || tool("getcap").isEmpty() || tool("getfattr").isEmpty())
+        GTEST_SKIP() << "setcap, getcap or getfattr is missing (packages libcap2-bin, attr)";
+    for (const SaveMethod way : {SaveMethod::Rename, SaveMethod::InPlace}) {
+        SCOPED_TRACE(way == SaveMethod::Rename ? "rename" : "in place");
+        const QString other = folder + QStringLiteral("/other-name.dro");
+        QFile::remove(other);
+        ASSERT_FALSE(dir.write(QStringLiteral("box/templates.dro"), kOld).isEmpty());
+        chmod(target, 04755);
+        if (run(tool("setcap"), {QStringLiteral("cap_net_raw+ep"), target}).code != 0)
+            GTEST_SKIP() << "the file system here holds no capabilities";
+        ASSERT_EQ(run(tool("setfattr"), {QStringLiteral("-n"), QStringLiteral("trusted.evantor"), QStringLiteral("-v"),
+                                         QStringLiteral("kept"), target})
+                      .code,
+                  0);
+        if (way == SaveMethod::InPlace) {
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+        }
+        {
+            AtomicFileWriter probe(target, [] { return std::int64_t(kNew.size()); });
+            EXPECT_EQ(probe.method(), way);
+        }
+        buffer.StoreText(target);
+        EXPECT_EQ(TempDir::read(target), kNew);
+        EXPECT_EQ(run(tool("getcap"), {target}).out.trimmed(), target + QStringLiteral(" cap_net_raw=ep"));
+        EXPECT_EQ(run(tool("getfattr"), {QStringLiteral("--absolute-names"), QStringLiteral("--only-values"),
+                                         QStringLiteral("-n"), QStringLiteral("trusted.evantor"), target})
+                      .out,
+                  QStringLiteral("kept"));
+        EXPECT_EQ(statOf(target).st_mode & 07777, 04755u);
+    }
+}
+
+// Root keeps the old text of a user's file, written in place, in a backup
+// that is the user's, with no more rights than the owner had.
+TEST_F(SaveKeepsIdentity, ABackupRootKeepsOfAUsersFileIsTheUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a file to another user";
+    const QString other = folder + QStringLiteral("/other-name.dro");
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+    chown(target, kNobody, kNobody);
+    for (const auto& [mode, backupMode] : {std::pair{0640u, 0600u}, std::pair{0460u, 0400u}}) {
+        SCOPED_TRACE(mode);
+        chmod(target, mode);
+        AtomicFileWriter writer(target, [] { return std::int64_t(kNew.size()); });
+        ASSERT_EQ(writer.method(), SaveMethod::InPlace);
+        const QStringList backups = QDir(folder).entryList({QStringLiteral("templates.dro.evantor-backup-*")},
+                                                           QDir::Files | QDir::Hidden);
+        ASSERT_EQ(backups.size(), 1);
+        const struct stat st = statOf(folder + QLatin1Char('/') + backups[0]);
+        EXPECT_EQ(st.st_uid, kNobody);
+        EXPECT_EQ(st.st_gid, kNobody);
+        EXPECT_EQ(st.st_mode & 07777, backupMode);
+    }
+    EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("other-name.dro"), QStringLiteral("templates.dro")}));
+}
+
 // The cases of a user who is not root: root sets them up, the probe saves
 // as the user nobody. Skipped where root or setpriv is not at hand.
 class SaveKeepsIdentityAsNobody : public SaveKeepsIdentity {
@@ -332,5 +398,69 @@ TEST_F(SaveKeepsIdentityAsNobody, AFileTheUserMayNotWriteIsNotReplacedThroughThe
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("templates.dro")});
 }
 
+// The system clears the set-ID bits when a user writes a file; the save
+// gives them back after its last write, on both ways.
+TEST_F(SaveKeepsIdentityAsNobody, SetIdBitsStayOnBothWays)
+{
+    chown(folder, kNobody, kNobody);
+    const QString other = folder + QStringLiteral("/other-name.dro");
+    for (const mode_t mode : {04755u, 02775u}) {
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("mode %1, %2").arg(mode, 0, 8).arg(QLatin1String(inPlace ? "in place" : "rename")).toStdString());
+            QFile::remove(other);
+            ASSERT_FALSE(dir.write(QStringLiteral("box/templates.dro"), kOld).isEmpty());
+            chown(target, kNobody, kNobody);
+            chmod(target, mode);
+            if (inPlace) {
+                ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+            }
+            const ProcessResult saved = storeAsNobody();
+            ASSERT_EQ(saved.code, kProbeStored) << saved.err.toStdString();
+            EXPECT_EQ(TempDir::read(target), kNew);
+            EXPECT_EQ(statOf(target).st_mode & 07777, mode);
+            EXPECT_EQ(statOf(target).st_uid, kNobody);
+            EXPECT_EQ(statOf(target).st_nlink, inPlace ? 2u : 1u);
+        }
+    }
+}
+
+// What a write would clear and this user could not give back: not written.
+TEST_F(SaveKeepsIdentityAsNobody, WhatAWriteWouldClearAndTheUserCannotGiveBackIsNotWritten)
+{
+    chown(folder, kNobody, kNobody);
+    struct Case {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+        bool capabilities;
+        const char* reason;
+    } const cases[] = {
+        {"root's set-user-ID file that everyone may write", 0, 04777, false,
+         "writing it would clear its set-user-ID bit, which only its owner may set again"},
+        {"the user's own file with capabilities", kNobody, 0755, true,
+         "writing it would remove its file capabilities (security.capability), which only root may give again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(dir.write(QStringLiteral("box/templates.dro"), kOld).isEmpty());
+        chown(target, c.owner, c.owner);
+        chmod(target, c.mode);
+        if (c.capabilities && (tool("setcap").isEmpty()
+                               || run(tool("setcap"), {QStringLiteral("cap_net_raw+ep"), target}).code != 0)) {
+            std::puts("setcap is missing, or the file system holds no capabilities: case left out");
+            continue;
+        }
+        const QString before = accessRules(target);
+        const ProcessResult refused = storeAsNobody();
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.err, QStringLiteral("Cannot create file %1: %2").arg(target, QLatin1String(c.reason)));
+        EXPECT_EQ(TempDir::read(target), kOld);
+        EXPECT_EQ(statOf(target).st_mode & 07777, c.mode);
+        EXPECT_EQ(accessRules(target), before);
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("templates.dro")});
+    }
+}
+
 } // namespace
 } // namespace evantor::testing
+

@@ -4,12 +4,15 @@
 
 #include "FailureOf.h"
 #include "TempDir.h"
+#include "UnderWine.h"
 
 #include "ByteRowStorage.h"
 #include "LineBuffer.h"
 #include "RepositoryError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,37 @@ public:
 private:
     HANDLE handle_;
 };
+
+// Makes a symbolic link as the system makes them: a reparse point on
+// Windows (where the user may make one), and under Wine, whose links are the
+// Unix ones (its CreateSymbolicLinkW makes none), by the Unix ln. target is
+// relative to the link's folder, with forward slashes; link relative to
+// folder. False where no link can be made here.
+bool makeLink(const QString& folder, const QString& target, const QString& link, bool toFolder)
+{
+    if (underWine()) {
+        std::wstring command = QStringLiteral("/bin/ln -s %1 %2").arg(target, link).toStdWString();
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            QDir::toNativeSeparators(folder).toStdWString().c_str(), &startup, &process))
+            return false;
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        // Wine does not wait for a Unix process: the link is there once the
+        // name leads somewhere.
+        const std::wstring name = QDir::toNativeSeparators(folder + QLatin1Char('/') + link).toStdWString();
+        QElapsedTimer waited;
+        waited.start();
+        while (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES && waited.elapsed() < 10000)
+            QThread::msleep(20);
+        return GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE | (toFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+    return CreateSymbolicLinkW(QDir::toNativeSeparators(folder + QLatin1Char('/') + link).toStdWString().c_str(),
+                               QDir::toNativeSeparators(target).toStdWString().c_str(), flags);
+}
 
 class WindowsFile : public ::testing::Test {
 protected:
@@ -118,6 +152,34 @@ TEST_F(WindowsFile, EveryNameOfAHardLinkedFileSeesTheNewBytes)
     const std::string saved = std::string(kOld).append(kAdded);
     EXPECT_EQ(TempDir::read(target), saved);
     EXPECT_EQ(TempDir::read(other), saved);
+}
+
+// A link under a linked folder, real\sub\unit.dro -> ..\shared.dro reached
+// through proj -> real\sub: the save writes the file that the system opens
+// for the name, which it asks the system for, and the links stay.
+TEST_F(WindowsFile, ALinkIsSavedThroughToTheFileTheSystemOpensForIt)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.path(QStringLiteral("real/sub"))));
+    const QString real = dir.write(QStringLiteral("real/shared.dro"), "real\r\n");
+    const QString decoy = dir.write(QStringLiteral("shared.dro"), "decoy\r\n");
+    if (!makeLink(dir.root(), QStringLiteral("real/sub"), QStringLiteral("proj"), true)
+        || !makeLink(dir.path(QStringLiteral("real/sub")), QStringLiteral("../shared.dro"), QStringLiteral("unit.dro"),
+                     false))
+        GTEST_SKIP() << "this user may not make symbolic links";
+    const QString name = QDir::toNativeSeparators(dir.path(QStringLiteral("proj/unit.dro")));
+    ByteRowStorage otherStorage;
+    LineBuffer text(otherStorage);
+    text.LoadText(name);
+    const bool toReal = text.LineAt(0) == "real";
+    ASSERT_TRUE(toReal || text.LineAt(0) == "decoy");
+    text.AppendLine("[C:\\Work\\About.pas]");
+    text.StoreText(name);
+    EXPECT_EQ(TempDir::read(name), text.Text());
+    EXPECT_EQ(TempDir::read(toReal ? real : decoy), text.Text());
+    EXPECT_EQ(TempDir::read(toReal ? decoy : real), toReal ? "decoy\r\n" : "real\r\n");
+    EXPECT_EQ(QDir(dir.path(QStringLiteral("real/sub"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                        | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("unit.dro")});
 }
 
 TEST_F(WindowsFile, ReadOnlyFileIsNotReplaced)

@@ -2,6 +2,8 @@
 
 #include "boxes/Dialogs.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <deque>
@@ -18,6 +20,8 @@ public:
     std::deque<BoxAnswer> confirmAnswers;
     QStringList informationTexts;
     QStringList confirmations;
+    // The pointer's shape while each confirmation was up.
+    QList<Qt::CursorShape> confirmationCursors;
     QStringList errors;
     QStringList errorCaptions;
     std::vector<OpenFileRequest> openRequests;
@@ -28,6 +32,8 @@ public:
     BoxAnswer confirm(QWidget*, const QString& text) override
     {
         confirmations.append(text);
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        confirmationCursors.append(cursor ? cursor->shape() : Qt::ArrowCursor);
         if (confirmAnswers.empty())
             return BoxAnswer::Yes;
         const BoxAnswer answer = confirmAnswers.front();

@@ -11,6 +11,11 @@
 #include <string>
 #include <string_view>
 
+#ifndef _WIN32
+#include <cstdio>
+#include <ftw.h>
+#endif
+
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -26,6 +31,19 @@ namespace evantor::testing {
 // A scratch folder with helpers to make and read files byte for byte.
 class TempDir {
 public:
+    TempDir() = default;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir()
+    {
+#ifndef _WIN32
+        // Qt's own removal cannot see names it cannot read.
+        ::nftw(QFile::encodeName(dir_.path()).constData(),
+               [](const char* path, const struct stat*, int, FTW*) { return std::remove(path); }, 16,
+               FTW_DEPTH | FTW_PHYS);
+#endif
+    }
+
     QString path(const QString& name) const { return dir_.filePath(name); }
 
     QString write(const QString& name, std::string_view bytes) const

@@ -101,6 +101,30 @@ TEST(CommandLine, AFileOpensAsTheConfirmedDialogOpensIt)
     }
 }
 
+// A ".." behind a linked folder goes up from where the link leads, as the
+// system goes: proj -> real/sub, so proj/../shared.dro is real/shared.dro,
+// not the shared.dro beside proj.
+TEST(CommandLine, ADotDotBehindALinkedFolderGoesUpFromWhereTheLinkLeads)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows itself takes \"..\" off a name as text, before any link";
+#else
+    TempDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path(QStringLiteral("real/sub"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/sub"), dir.path(QStringLiteral("proj"))));
+    const QString real = dir.write(QStringLiteral("real/shared.dro"), "[Repository Pages]\r\nReal=\r\n");
+    dir.write(QStringLiteral("shared.dro"), "[Repository Pages]\r\nDecoy=\r\n");
+    const Opened opened = openIn([&](TEVantor& window, ScriptedDialogs&) {
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.root());
+        window.openFile(QStringLiteral("proj/../shared.dro"));
+        QDir::setCurrent(previous);
+    });
+    EXPECT_EQ(opened.reading.pages, QStringList{QStringLiteral("Real")});
+    EXPECT_EQ(opened.nextDialogName, real);
+#endif
+}
+
 TEST_F(Opening, PutsTheCaretAtTheStartWhereTheViewIs)
 {
     openWithKeys(repository());

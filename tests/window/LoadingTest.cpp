@@ -31,6 +31,25 @@ TEST_F(Loading, TheWaitCursorShowsWhileAFileLoads)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// A backup a killed save left is offered back at Open, under the ordinary
+// pointer; the real kill is the document tests'.
+TEST_F(Loading, TheQuestionAboutABackupStandsUnderTheOrdinaryPointer)
+{
+    const std::string old = repository();
+    const QString backup = dir.write(QStringLiteral("templates.dro.evantor-backup-Kil1ed"), old);
+    dialogs.confirmAnswers.push_back(BoxAnswer::Yes);
+    const QString file = openWithKeys("[C:\\Old\\Unit]\r\nType=Form");
+    ASSERT_EQ(dialogs.confirmations.size(), 1);
+    const QString named = QStringLiteral("The backup %1 was left by a save of %2 ").arg(backup, file);
+    EXPECT_TRUE(dialogs.confirmations[0].startsWith(named));
+    EXPECT_EQ(dialogs.confirmationCursors, QList<Qt::CursorShape>{Qt::ArrowCursor});
+    EXPECT_EQ(window->Memo1->lines().Text(), old);
+    EXPECT_EQ(window->RepPages->count(), 3);
+    EXPECT_TRUE(TempDir::read(file) == old);
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 // Sparse files: their size is what the file system says, no disk is used.
 TEST_F(Loading, AFileOverTheCapacityIsRefusedBeforeItIsRead)
 {

@@ -3,9 +3,12 @@
 #include "boxes/ErrorBox.h"
 #include "filebrowser/DriveList.h"
 
+#include "FileNameEncoding.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
@@ -36,6 +39,23 @@ QStringList unitsIn(const QString& folder)
     });
 }
 
+// The units whose names Qt cannot read, which its listings leave out. Only
+// POSIX names can be such, and there a dot in front hides a name.
+std::vector<file_name_encoding::UnreadableEntry> unreadableUnitsIn(const QString& folder)
+{
+    std::vector<file_name_encoding::UnreadableEntry> units;
+    for (file_name_encoding::UnreadableEntry& entry : file_name_encoding::unreadableEntries(folder)) {
+        if (entry.isFile && isUnitName(entry.decoded) && !entry.decoded.startsWith(u'.'))
+            units.push_back(std::move(entry));
+    }
+    std::sort(units.begin(), units.end(), [](const auto& a, const auto& b) {
+        return QString::compare(file_name_encoding::shown(a.name), file_name_encoding::shown(b.name),
+                                Qt::CaseInsensitive)
+            < 0;
+    });
+    return units;
+}
+
 } // namespace
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent)
@@ -52,13 +72,31 @@ void FileListBox::setDirectory(const QString& path)
         return;
     drives::requireReadable(folder);
     const QStringList names = unitsIn(folder);
+    const std::vector<file_name_encoding::UnreadableEntry> unreadable = unreadableUnitsIn(folder);
     directory_ = folder;
     clear();
-    const QFontMetrics metrics = fontMetrics();
-    for (const QString& name : names) {
-        auto* item = new QListWidgetItem(name, this);
-        item->setSizeHint(QSize(metrics.horizontalAdvance(name) + 8, kRowHeight));
+    for (const QString& name : names)
+        addRow(name, name, RowLook::Plain);
+    // Shown with their bytes, after the others and in italics: neither text
+    // nor look is that of the file Qt would make of the name, and Add
+    // refuses them.
+    for (const file_name_encoding::UnreadableEntry& unit : unreadable)
+        addRow(file_name_encoding::shown(unit.name), unit.name, RowLook::Italic);
+}
+
+void FileListBox::addRow(const QString& text, const QString& name, RowLook look)
+{
+    auto* item = new QListWidgetItem(text, this);
+    item->setData(NameRole, name);
+    QFont measured = font();
+    if (look == RowLook::Italic) {
+        // Italics alone: family and size stay the list's, whatever it gets later.
+        QFont italic;
+        italic.setItalic(true);
+        item->setFont(italic);
+        measured.setItalic(true);
     }
+    item->setSizeHint(QSize(QFontMetrics(measured).horizontalAdvance(text) + 8, kRowHeight));
 }
 
 int FileListBox::selectedCount() const
@@ -75,7 +113,7 @@ bool FileListBox::isSelected(int row) const
 QString FileListBox::fullPath(int row) const
 {
     const QListWidgetItem* entry = item(row);
-    return entry ? pathInFolder(directory_, entry->text()) : QString();
+    return entry ? pathInFolder(directory_, entry->data(NameRole).toString()) : QString();
 }
 
 void FileListBox::setCurrentRow(int row)

@@ -13,6 +13,10 @@ namespace evantor {
 // The folder is read when the list is given a different one, and only then:
 // files that appear later show up once another folder has been opened and
 // this one again.
+//
+// A unit whose name the system's encoding cannot read is listed last, in
+// italics, with those bytes as "\xE9": its path keeps the bytes, and Add
+// refuses it.
 class FileListBox : public QListWidget {
     Q_OBJECT
 
@@ -43,7 +47,13 @@ public:
     // one, as a root does; the folder in the system's form.
     static QString pathInFolder(const QString& folder, const QString& name);
 
+    // Each row's file name, with every byte (see FileNameEncoding.h).
+    static constexpr int NameRole = Qt::UserRole;
+
 private:
+    enum class RowLook { Plain, Italic };
+    void addRow(const QString& text, const QString& name, RowLook look);
+
     QString directory_;
 };
 

@@ -31,7 +31,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace evantor {
@@ -238,6 +240,41 @@ TEST_F(FileBrowserTest, ListsOnlyVisibleRegularFiles)
     dirs.setDirectory(folder);
     EXPECT_EQ(texts(files), expected);
 }
+
+#ifndef _WIN32
+// Qt leaves a name it cannot read out of its listings, and makes it the name
+// of another file: such a unit is listed after the others, in italics, with
+// its bytes, and its path keeps them; the file Qt would make of it keeps a
+// row of its own.
+TEST_F(FileBrowserTest, ListsAUnitOfUnreadableNameLastWithItsBytes)
+{
+    const QString folder = makeDir(work());
+    const QByteArray bytes = QFile::encodeName(folder);
+    for (const char* name :
+         {"a.pas", "z.pas", "u\xef\xbf\xbd.pas", "u\xe9.pas", "V\xe8.PAS", ".h\xe9.pas", "n\xe9.txt"}) {
+        FILE* file = std::fopen((bytes + '/' + name).constData(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    ASSERT_EQ(::mkdir((bytes + "/f\xe9.pas").constData(), 0755), 0);
+    ASSERT_EQ(::symlink("a.pas", (bytes + "/l\xe9.pas").constData()), 0);
+    dirs.setDirectory(folder);
+
+    EXPECT_EQ(texts(files), (QStringList{QStringLiteral("a.pas"), QString::fromUtf8("u\xef\xbf\xbd.pas"),
+                                         QStringLiteral("z.pas"), QStringLiteral("l\\xE9.pas"),
+                                         QStringLiteral("u\\xE9.pas"), QStringLiteral("V\\xE8.PAS")}));
+    for (int row = 0; row < files.count(); ++row)
+        EXPECT_EQ(files.item(row)->font().italic(), row >= 3) << row;
+    const QString base = QDir::toNativeSeparators(folder) + QDir::separator();
+    EXPECT_EQ(files.fullPath(1), base + QString::fromUtf8("u\xef\xbf\xbd.pas"));
+    EXPECT_EQ(files.fullPath(4), base + u'u' + QChar(char16_t(0xDCE9)) + QStringLiteral(".pas"));
+    // Selected with the others for Add, which refuses it.
+    click(files, files.item(0));
+    click(files, files.item(4), Qt::ControlModifier);
+    EXPECT_EQ(files.selectedCount(), 2);
+    EXPECT_TRUE(files.isSelected(4));
+}
+#endif
 
 TEST(FileListBox, JoinsFolderAndNameWithOneSeparator)
 {
