@@ -22,9 +22,10 @@ void TEVantor::focusEditor()
 
 void TEVantor::goToMessagePlace(const QTextCursor& place)
 {
-    // Behind "Name=" or "Ancestor=", where the user goes on typing.
+    // Behind "Name=" or "Ancestor=", where the user goes on typing: the
+    // row's end, in front of its break.
     QTextCursor caret = place;
-    caret.movePosition(QTextCursor::EndOfBlock);
+    caret.setPosition(place.block().position() + place.block().length() - 1);
     Memo1->moveCaretTo(caret);
     focusEditor();
     showCaretPosition();

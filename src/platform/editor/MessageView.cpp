@@ -12,6 +12,14 @@ namespace evantor {
 
 namespace {
 
+// Where a line's text ends, in front of its break. movePosition(EndOfBlock)
+// would lay the line out first, which costs a long message more than all
+// the rest of linking it.
+int endOf(const QTextBlock& line)
+{
+    return line.position() + line.length() - 1;
+}
+
 QTextBlock following(const QTextBlock& line, MessageView::Step step)
 {
     const QTextDocument& document = *line.document();
@@ -36,7 +44,7 @@ void MessageView::linkLine(std::int32_t row, const QTextCursor& place)
     if (!line.isValid() || place.isNull())
         return;
     Link link{QTextCursor(line), QTextCursor(line), place};
-    link.end.movePosition(QTextCursor::EndOfBlock);
+    link.end.setPosition(endOf(line));
     link.end.setKeepPositionOnInsert(true);
     const auto at = std::upper_bound(links_.begin(), links_.end(), line.position(),
                                      [](int position, const Link& l) { return position < l.start.position(); });
@@ -53,7 +61,7 @@ QTextCursor MessageView::placeOf(const QTextBlock& line) const
     if (!line.isValid())
         return {};
     const int first = line.position();
-    const int last = first + line.length() - 1; // at the line's break
+    const int last = endOf(line);
     auto link = std::lower_bound(links_.begin(), links_.end(), first,
                                  [](const Link& l, int position) { return l.start.position() < position; });
     for (; link != links_.end() && link->start.position() <= last; ++link) {
@@ -85,7 +93,7 @@ void MessageView::markLine(const QTextBlock& line)
     // The caret at the line's start, where the view shows it: a long line
     // wraps, and a line clicked is in sight from there already.
     QTextCursor whole(line);
-    whole.movePosition(QTextCursor::EndOfBlock);
+    whole.setPosition(endOf(line));
     whole.setPosition(line.position(), QTextCursor::KeepAnchor);
     setTextCursor(whole);
     inHand_ = true;
