@@ -5,6 +5,7 @@
 #include "boxes/Dialogs.h"
 #include "boxes/ErrorBox.h"
 #include "docking/DockSite.h"
+#include "editor/MessageView.h"
 #include "editor/TextSearch.h"
 #include "ImageList.h"
 
@@ -36,7 +37,6 @@ class FileListBox;
 class FindBox;
 class GoToLineBox;
 class MemoEdit;
-class MessageView;
 class StatusPanels;
 
 // The main window: owns every control and command, the repository state and
