@@ -37,6 +37,18 @@ protected:
         QWidget* top = viewport->window();
         QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier, viewport->mapTo(top, pos));
     }
+    // Where a line of the message view stands, brought into sight first: the
+    // view has no scroll bars, and its lines wrap as its font has them.
+    QPoint messageLine(int row) const
+    {
+        MessageView* view = window->Messageview;
+        const QTextCursor line(view->document()->findBlockByNumber(row));
+        view->setTextCursor(line);
+        view->ensureCursorVisible();
+        const QPoint at = view->cursorRect(line).center() + QPoint(3, 0);
+        EXPECT_TRUE(view->viewport()->rect().contains(at)) << "line " << row << " out of sight";
+        return at;
+    }
     static void choose(QMenu& menu, const QString& caption)
     {
         for (QAction* entry : menu.actions()) {
@@ -87,26 +99,24 @@ TEST_F(ContextMenus, TheMessageViewsGoesToTheRowOfTheReminderClicked)
 {
     addOneUnit();
     MessageView* view = window->Messageview;
-    const QRect second = view->cursorRect(QTextCursor(view->document()->findBlockByNumber(1)));
     bool usable = false;
     whileOpen([&](QMenu& menu) {
         usable = menu.actions().last()->isEnabled();
         choose(menu, QStringLiteral("Go to row"));
     });
-    rightClick(view->viewport(), second.center() + QPoint(3, 0));
+    rightClick(view->viewport(), messageLine(1));
     EXPECT_TRUE(usable);
     EXPECT_EQ(window->Memo1->caretRow(), 12);
     EXPECT_EQ(panel(0), QStringLiteral("  12: 9"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window->Memo1; }));
 
     // On a line that leads nowhere the entry is greyed.
-    const QRect last = view->cursorRect(QTextCursor(view->document()->lastBlock()));
     whileOpen([&](QMenu& menu) {
         usable = menu.actions().last()->isEnabled();
         EXPECT_EQ(menu.actions().last()->text(), QStringLiteral("Go to row"));
         menu.close();
     });
-    rightClick(view->viewport(), last.center() + QPoint(3, 0));
+    rightClick(view->viewport(), messageLine(2));
     EXPECT_FALSE(usable);
 }
 
