@@ -3,7 +3,9 @@
 # desktop, driven only by keys and clicks: open a repository file through the
 # open dialog, choose a page, pick two units in C:\Work through the drive
 # and folder lists, Add, confirm, Save. Then the bytes on disk, the entries'
-# Windows paths and the reminders' row numbers are checked.
+# Windows paths and the reminders' row numbers are checked. Last, a
+# repository under Program Files: the VirtualStore copy offered at Open and
+# at a refused Save.
 #
 #   scripts/windows-e2e.sh EVANTOR.EXE WINDOW_CONTROLS.EXE
 #
@@ -162,4 +164,78 @@ fi
 echo "windows-e2e: the reminders name rows 6, 12, 16 and 22"
 key alt+F4
 wait $program || fail "evantor.exe did not end cleanly"
+
+# --- The copy that Windows gives the IDE (VirtualStore) ----------------------
+# Under Program Files the 32-bit IDE reads the copy Windows keeps for it in
+# %LOCALAPPDATA%\VirtualStore. Wine virtualises nothing: the copy is made
+# here, where Wine's own variables put it. First Open takes the copy (Yes to
+# its question) and Save goes there; then, without a copy, a save refused by
+# the read-only attribute writes the copy (Yes to that question).
+wine_variable() { (unset DISPLAY; wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'); }
+# The Unix path of a folder Wine has; Wine converts no path below one that
+# is not there yet.
+unix_path() { (unset DISPLAY; winepath -u "$1" 2>/dev/null); }
+program_files=$(wine_variable 'ProgramFiles(x86)')
+local_app_data=$(wine_variable LOCALAPPDATA)
+below='Borland\Delphi7\Bin\delphi32.dro'
+installed_windows="$program_files\\$below"
+installed="$(unix_path "$program_files")/${below//\\//}"
+copy="$(unix_path "$local_app_data")/VirtualStore/${program_files#?:\\}/${below//\\//}"
+[[ $installed == /* && $copy == /* ]] || fail "Wine names no Program Files or LOCALAPPDATA"
+(unset DISPLAY; wine attrib -r "$installed_windows" >/dev/null 2>&1 || true)
+mkdir -p "$(dirname "$installed")" "$(dirname "$copy")"
+printf '[Repository Pages]\r\nForms=\r\n' > "$installed"
+printf '[Repository Pages]\r\nForms=\r\nMine=\r\n' > "$copy"
+installed_bytes=$(od -c "$installed")
+
+# Opens the installed file by the open dialog in a new evantor.exe.
+open_installed() {
+  wine "$exe" >>/tmp/evantor-e2e.log 2>&1 &
+  program=$!
+  main=$(window "Edit delphi repository") || fail "the main window did not appear"
+  xdotool windowactivate --sync "$main"
+  sleep 1
+  key ctrl+o
+  window "Open files" >/dev/null || fail "the open dialog did not appear"
+  type_text "$installed_windows"
+  key Return
+  sleep 1
+}
+# Types at the end of the text in the editor, then saves.
+type_and_save() {
+  xdotool windowactivate --sync "$main"
+  key ctrl+End
+  type_text 'Typed='
+  key ctrl+s
+  sleep 1
+}
+
+open_installed
+window "Confirm" >/dev/null || fail "Open did not offer the VirtualStore copy"
+key Return
+sleep 1
+type_and_save
+cmp -s <(printf '[Repository Pages]\r\nForms=\r\nMine=\r\nTyped=') "$copy" || fail "Yes did not open and save the copy"
+[ "$(od -c "$installed")" = "$installed_bytes" ] || fail "the installed file changed"
+echo 'windows-e2e: Open offered the VirtualStore copy; Yes opened it and Save wrote it'
+key alt+F4
+wait $program || fail "evantor.exe did not end cleanly"
+
+rm -f "$copy"
+(unset DISPLAY; wine attrib +r "$installed_windows" >/dev/null 2>&1)
+open_installed
+[ -z "$(xdotool search --onlyvisible --name '^Confirm$' 2>/dev/null)" ] || fail "Open asked about a copy that is not there"
+type_and_save
+window "Confirm" >/dev/null || fail "the refused save did not offer the VirtualStore copy"
+key Return
+sleep 1
+cmp -s <(printf '[Repository Pages]\r\nForms=\r\nTyped=') "$copy" || fail "Yes did not save to the copy"
+[ "$(od -c "$installed")" = "$installed_bytes" ] || fail "the installed file changed"
+echo 'windows-e2e: the refused save under Program Files offered the copy; Yes wrote it there'
+xdotool windowactivate --sync "$main"
+key alt+F4
+wait $program || fail "evantor.exe did not end cleanly"
+(unset DISPLAY; wine attrib -r "$installed_windows" >/dev/null 2>&1 || true)
+# --- end of the VirtualStore part --------------------------------------------
+
 echo "windows-e2e: passed"

@@ -21,4 +21,5 @@ public:
     {
         return std::exchange(nextOpenName, std::nullopt);
     }
+    std::optional<QString> saveFile(QWidget*, const evantor::SaveFileRequest&) override { return std::nullopt; }
 };

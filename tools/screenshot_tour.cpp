@@ -55,12 +55,17 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
 
+    // The IDE's repository in a Wine prefix laid out as Wine makes one, so
+    // that Add writes the Windows paths that the IDE under Wine opens.
     QTemporaryDir work;
-    const QString units = work.filePath(QStringLiteral("Projects"));
+    QDir().mkpath(work.filePath(QStringLiteral("dosdevices")));
+    QFile::link(QStringLiteral("../drive_c"), work.filePath(QStringLiteral("dosdevices/c:")));
+    QFile::link(QStringLiteral("/"), work.filePath(QStringLiteral("dosdevices/z:")));
+    const QString units = work.filePath(QStringLiteral("drive_c/Projects"));
     QDir().mkpath(units);
     for (const char* unit : {"About.pas", "DataModule.pas", "Main.pas", "Splash.pas", "Wizard.pas"})
         write(units + QLatin1Char('/') + QLatin1String(unit), "unit x;\n");
-    const QString repository = work.filePath(QStringLiteral("templates.dro"));
+    const QString repository = work.filePath(QStringLiteral("drive_c/templates.dro"));
     write(repository, "[C:\\Delphi\\Objrepos\\Aboutbox]\r\nType=FormTemplate\r\nName=About box\r\nPage=Forms\r\n"
                       "Icon=C:\\Delphi\\Objrepos\\About.ico\r\nDescription=Standard about box\r\nAuthor=Borland\r\n"
                       "DefaultMainForm=0\r\nDefaultNewForm=0\r\nAncestor=\r\n\r\n"
@@ -87,17 +92,18 @@ int main(int argc, char** argv)
     QTest::keyClick(window.Memo1, Qt::Key_A, Qt::ControlModifier);
     shoot(out, "03-after-add");
 
-    // Tear the message view off by dragging its grip well below the bar.
+    // Tear the message view off by dragging its grip well below the bar; it
+    // floats where the mouse lets go, its window whole on the screen.
     evantor::BandGrip* grip = window.ControlBar2->gripOf(window.Messageview);
     if (grip) {
         const QPoint start = grip->rect().center();
         QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
-        for (int dy = 20; dy <= 260; dy += 20) {
+        for (int dy = 20; dy <= 200; dy += 20) {
             QMouseEvent move(QEvent::MouseMove, start + QPoint(60, dy), grip->mapToGlobal(start + QPoint(60, dy)),
                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(grip, &move);
         }
-        QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 260));
+        QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 200));
     }
     shoot(out, "04-floating-message-view");
     return 0;

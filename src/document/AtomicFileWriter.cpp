@@ -155,7 +155,8 @@ void AtomicFileWriter::cannotCreate() const
 // Every refusal goes through here.
 void AtomicFileWriter::cannotCreate(const QString& reason) const
 {
-    throw RepositoryError(QStringLiteral("Cannot create file %1: %2").arg(path_, reason));
+    throw RepositoryError(QStringLiteral("Cannot create file %1: %2").arg(path_, reason),
+                          RepositoryError::Kind::Refused);
 }
 
 void AtomicFileWriter::fail()

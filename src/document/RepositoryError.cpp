@@ -2,8 +2,8 @@
 
 namespace evantor {
 
-RepositoryError::RepositoryError(QString message)
-    : message_(std::move(message)), utf8_(message_.toStdString())
+RepositoryError::RepositoryError(QString message, Kind kind)
+    : message_(std::move(message)), utf8_(message_.toStdString()), kind_(kind)
 {
 }
 

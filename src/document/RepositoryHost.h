@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ public:
     // of row textRow of the text: the window may take the user there, and
     // follows that row through later edits.
     virtual void messageRefersTo(std::int32_t messageRow, std::int32_t textRow) = 0;
+
+    // The text is now the file at path: Open chose it, or a save put the
+    // text there. The next Open starts from it.
+    virtual void fileNamed(const QString& path) = 0;
+    // A save was refused for the reason message gives; nothing was written.
+    virtual void saveRefused(const QString& message) = 0;
+    // Asks for another file to save the text to, starting from refusedPath;
+    // nothing when the user declines.
+    virtual std::optional<QString> otherFileToSave(const QString& refusedPath) = 0;
 
     virtual void inform(const QString& text) = 0;
     virtual Answer confirm(const QString& text) = 0;

@@ -6,10 +6,13 @@
 #include "EntryBlock.h"
 #include "FileNameEncoding.h"
 #include "LineBuffer.h"
+#include "RepositoryError.h"
 #include "RepositoryHost.h"
 #include "SaveLeftovers.h"
+#include "VirtualStore.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace evantor {
 
@@ -51,6 +54,15 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
     if (!confirmedName)
         return;
     filePath_ = *confirmedName;
+    // The IDE, virtualised by Windows, reads its own copy once it has one.
+    if (const std::optional<QString> copy = VirtualStore::copyOf(filePath_);
+        copy && QFileInfo(*copy).isFile()
+        && host_.confirm(QStringLiteral("%1 has a copy that Windows gives to older programs such as the "
+                                        "Delphi IDE: %2. Open that copy instead?")
+                             .arg(QDir::toNativeSeparators(filePath_), *copy))
+            == Answer::Yes)
+        filePath_ = *copy;
+    host_.fileNamed(filePath_);
     text_.ClearText();
     try {
         // Such a name would open another file.
@@ -60,11 +72,13 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
     } catch (...) {
         // The emptied text must never be saved over the file that failed.
         loaded_ = false;
+        prefix_.reset();
         host_.openFailed();
         throw;
     }
     loaded_ = true;
     stamp_ = FileStamp::of(filePath_);
+    prefix_ = WinePrefix::forRepository(filePath_, text_);
     scanPages(text_.FindLine(kPagesHeader));
     text_.SetModified(false);
     host_.opened(pageList_);
@@ -116,18 +130,59 @@ void RepositoryState::Save()
     const bool replaceable = now.kind == FileStamp::Kind::Regular || now.kind == FileStamp::Kind::Missing;
     if (stamp_.exists && replaceable && now != stamp_ && host_.confirm(changedQuestion(now)) != Answer::Yes)
         return;
-    try {
-        text_.StoreText(filePath_, check);
-    } catch (...) {
-        // A save in place that gave the file its old bytes back changed
-        // its times, not its text.
-        if (check.left)
+    QString target = filePath_;
+    // A save in place that gave the file its old bytes back changed its
+    // times, not its text.
+    const auto keepWhatWasLeft = [&] {
+        if (target == filePath_ && check.left)
             stamp_ = *check.left;
-        throw;
+    };
+    for (;;) {
+        try {
+            text_.StoreText(target, check);
+            break;
+        } catch (const RepositoryError& e) {
+            keepWhatWasLeft();
+            if (e.kind() != RepositoryError::Kind::Refused)
+                throw;
+            const std::optional<QString> elsewhere = placeAfterRefusal(target, e);
+            if (!elsewhere)
+                return;
+            target = *elsewhere;
+            check = SaveCheck{FileStamp::of(target), std::nullopt};
+        } catch (...) {
+            keepWhatWasLeft();
+            throw;
+        }
     }
-    stamp_ = check.left ? *check.left : FileStamp::of(filePath_);
+    stamp_ = check.left ? *check.left : FileStamp::of(target);
+    // Saved elsewhere, the text now belongs to the file it went to, as
+    // after a Save As.
+    const bool moved = target != filePath_;
+    filePath_ = target;
     text_.SetModified(false);
+    if (moved)
+        host_.fileNamed(filePath_);
     host_.saved();
+}
+
+// Under a folder that Windows virtualises, the IDE reads the copy that
+// Windows keeps for it, so the text is of use there; declining it ends the
+// save with the refusal. Elsewhere the user may pick another file.
+std::optional<QString> RepositoryState::placeAfterRefusal(const QString& refused, const RepositoryError& refusal)
+{
+    if (const std::optional<QString> copy = VirtualStore::copyOf(refused)) {
+        if (host_.confirm(QStringLiteral("Windows does not let this program write %1. Older programs such as "
+                                         "the Delphi IDE are given a copy of it instead, and read it from "
+                                         "there: %2. Save the text to that copy?")
+                              .arg(QDir::toNativeSeparators(refused), *copy))
+            != Answer::Yes)
+            throw refusal;
+        QDir().mkpath(QFileInfo(*copy).absolutePath());
+        return copy;
+    }
+    host_.saveRefused(refusal.message());
+    return host_.otherFileToSave(refused);
 }
 
 QString RepositoryState::changedQuestion(const FileStamp& now) const
@@ -175,6 +230,13 @@ void RepositoryState::tellAbout(std::string_view line, std::int32_t textRow)
     host_.messageRefersTo(messages_.LineCount() - 1, textRow);
 }
 
+std::optional<QString> RepositoryState::entryPath(const QString& unit) const
+{
+    if (!prefix_)
+        return unit;
+    return prefix_->windowsPath(unit);
+}
+
 void RepositoryState::Add(const QString& pageText, const std::vector<QString>& paths)
 {
     if (!loaded_)
@@ -208,7 +270,13 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
                              .arg(file_name_encoding::shown(path)));
             continue;
         }
-        const std::optional<std::string> bytes = codePage.encode(path);
+        const std::optional<QString> entry = entryPath(path);
+        if (!entry) {
+            host_.inform(QStringLiteral("%1 is skipped: no drive of the Wine prefix %2 reaches it.")
+                             .arg(path, prefix_->root()));
+            continue;
+        }
+        const std::optional<std::string> bytes = codePage.encode(*entry);
         if (!bytes) {
             host_.inform(QStringLiteral("%1 is skipped: its path holds a character that "
                                         "the repository file cannot hold.")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileStamp.h"
+#include "WinePrefix.h"
 
 #include <QString>
 
@@ -13,6 +14,7 @@
 namespace evantor {
 
 class LineBuffer;
+class RepositoryError;
 class RepositoryHost;
 
 // The opened repository file: its path, its text, the pages of its page
@@ -27,10 +29,13 @@ public:
     // confirmedName is the name confirmed in the open dialog; nothing when
     // the dialog was cancelled. Throws RepositoryError when loading fails.
     void Open(const std::optional<QString>& confirmedName);
-    // Throws RepositoryError when saving fails.
+    // Throws RepositoryError when saving fails. A refused save offers
+    // another place: the copy Windows gives the IDE, or a file the user
+    // chooses; the text then belongs to that file.
     void Save();
-    // Writes an entry block for each path (in the order given) at
-    // InsertLine, with pageText as the page.
+    // Writes an entry block for each path (native, in the order given) at
+    // InsertLine, with pageText as the page. With a Wine prefix the entries
+    // name the paths that the IDE running in it sees.
     void Add(const QString& pageText, const std::vector<QString>& paths);
 
     const QString& FilePath() const { return filePath_; }
@@ -39,14 +44,22 @@ public:
     // Whether the text came from a load that succeeded: only such a text
     // may be saved over the file or receive entries.
     bool IsLoaded() const { return loaded_; }
+    // The Wine prefix whose IDE reads the file, found at Open; none where
+    // the IDE sees the paths as this system does.
+    const std::optional<WinePrefix>& Prefix() const { return prefix_; }
 
 private:
     void offerBackups();
     void scanPages(std::int32_t header);
+    // Where the text may go once the file at refused turned it away;
+    // nothing when the user declines.
+    std::optional<QString> placeAfterRefusal(const QString& refused, const RepositoryError& refusal);
     // The question before a save over a file that changed since.
     QString changedQuestion(const FileStamp& now) const;
     std::int32_t blockRow() const;
     void writeBlock(const std::string& path, const std::string& page);
+    // The path an entry names for a unit, as the IDE reading the file sees it.
+    std::optional<QString> entryPath(const QString& unit) const;
     // Appends a line to the message view that speaks of the text's row.
     void tellAbout(std::string_view line, std::int32_t textRow);
 
@@ -58,6 +71,7 @@ private:
     std::int32_t insertLine_ = 0;
     bool loaded_ = false;
     FileStamp stamp_;
+    std::optional<WinePrefix> prefix_;
 };
 
 } // namespace evantor

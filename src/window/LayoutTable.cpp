@@ -253,11 +253,8 @@ void TEVantor::buildLayout()
     RepPages->hide();
     Messageview->hide();
 
-    setTabOrder(RepPages, Memo1);
-    setTabOrder(Memo1, Messageview);
-    setTabOrder(Messageview, DirectoryListBox1);
-    setTabOrder(DirectoryListBox1, DriveComboBox1);
-    setTabOrder(DriveComboBox1, FBox1);
+    // Kept by the dock site, which puts a pane coming home back in its place.
+    dockSite_.setTabOrder({RepPages, Memo1, Messageview, DirectoryListBox1, DriveComboBox1, FBox1});
     Memo1->setFocus();
 }
 

@@ -98,6 +98,8 @@ public:
     GoToLineBox* GoToLineDialog = nullptr;
 
     RepositoryState& repository() { return *repository_; }
+    // The application's error box, where failures are shown.
+    const ErrorBox& errorBox() const { return errorBox_; }
     // Where the page chooser and the message view are, docked or floating.
     DockSite& dockSite() { return dockSite_; }
 

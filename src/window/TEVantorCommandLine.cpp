@@ -14,10 +14,7 @@ void TEVantor::openFile(const QString& path)
     // the system cannot be handed is not resolved (that would resolve
     // another file's name) but left for Open to refuse.
     const QString name = file_name_encoding::isReadable(path) ? fileaccess::absoluteName(path) : path;
-    errorBox_.guard([this, &name] {
-        OpenDialog.lastName = name;
-        repository().Open(name);
-    });
+    errorBox_.guard([this, &name] { repository().Open(name); });
 }
 
 void TEVantor::openFile(const QString& argument, const QList<QByteArray>& systemArguments)

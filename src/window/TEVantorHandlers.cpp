@@ -26,8 +26,6 @@ void TEVantor::OpenRepExecute()
     if (!offerToSaveChanges())
         return;
     const std::optional<QString> name = dialogs_.openFile(this, OpenDialog);
-    if (name)
-        OpenDialog.lastName = *name;
     // A large file takes a while: show that the window is at work.
     const BusyCursor busy;
     repository().Open(name);

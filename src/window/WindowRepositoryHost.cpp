@@ -92,6 +92,23 @@ void WindowRepositoryHost::messageRefersTo(std::int32_t messageRow, std::int32_t
     });
 }
 
+void WindowRepositoryHost::fileNamed(const QString& path)
+{
+    window_.OpenDialog.lastName = path;
+}
+
+void WindowRepositoryHost::saveRefused(const QString& message)
+{
+    window_.errorBox().show(message);
+}
+
+std::optional<QString> WindowRepositoryHost::otherFileToSave(const QString& refusedPath)
+{
+    const OpenFileRequest& open = window_.OpenDialog;
+    return dialogs_.saveFile(&window_, {QStringLiteral("Save to another file"), open.filterName, open.filterPattern,
+                                        refusedPath});
+}
+
 void WindowRepositoryHost::inform(const QString& text)
 {
     const OrdinaryCursor pointer;

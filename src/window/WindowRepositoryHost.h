@@ -9,8 +9,9 @@ class TEVantor;
 
 // Turns what the repository document reports into what the window shows:
 // the page chooser's list, the modified indicator, the message view, the
-// file list's focus mark and, through the window's document state, which
-// commands are usable. Questions go to the window's boxes.
+// file list's focus mark, where the open dialog starts and, through the
+// window's document state, which commands are usable. Questions go to the
+// window's boxes and dialogs.
 class WindowRepositoryHost final : public RepositoryHost {
 public:
     WindowRepositoryHost(TEVantor& window, Dialogs& dialogs);
@@ -21,6 +22,9 @@ public:
     void addingEntries() override;
     void handlingPath(const QString& path) override;
     void messageRefersTo(std::int32_t messageRow, std::int32_t textRow) override;
+    void fileNamed(const QString& path) override;
+    void saveRefused(const QString& message) override;
+    std::optional<QString> otherFileToSave(const QString& refusedPath) override;
     void inform(const QString& text) override;
     Answer confirm(const QString& text) override;
 

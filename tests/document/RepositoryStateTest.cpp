@@ -168,7 +168,7 @@ TEST_F(RepositoryStateTest, SaveRefusesAFolderThatTookTheFilesName)
 #else
     const QString now = QString::fromLocal8Bit(std::strerror(EISDIR));
 #endif
-    EXPECT_EQ(failureOf([&] { state.Save(); }), QStringLiteral("Cannot create file %1: %2").arg(file, now));
+    EXPECT_EQ(host.toldOf([&] { state.Save(); }), QStringLiteral("Cannot create file %1: %2").arg(file, now));
     EXPECT_TRUE(host.confirmations.isEmpty());
     EXPECT_TRUE(QFileInfo(file).isDir());
     EXPECT_TRUE(buffer.IsModified());

@@ -148,7 +148,7 @@ TEST_F(SaveTarget, AnythingButARegularFileIsRefusedAndNamed)
             ASSERT_TRUE(c.kind == S_IFCHR && ::geteuid() != 0) << "could not make " << c.what;
             continue; // only root makes a device
         }
-        EXPECT_EQ(failureOf([&] { state.Save(); }), QStringLiteral("Cannot create file %1: %2").arg(file, c.reason));
+        EXPECT_EQ(host.toldOf([&] { state.Save(); }), QStringLiteral("Cannot create file %1: %2").arg(file, c.reason));
         EXPECT_TRUE(host.confirmations.isEmpty());
         EXPECT_EQ(linkStatOf(file).st_mode & S_IFMT, c.kind);
         EXPECT_TRUE(buffer.IsModified());
@@ -189,6 +189,7 @@ TEST_F(SaveTarget, AFolderSwappedToAndFroNeverTakesTheSaveToAnotherFile)
                     ++swaps;
         });
         host.log.clear();
+        host.refusals.clear();
         int refused = 0;
         for (int i = 0; i < 1000; ++i) {
             try {
@@ -197,6 +198,8 @@ TEST_F(SaveTarget, AFolderSwappedToAndFroNeverTakesTheSaveToAnotherFile)
                 ++refused;
             }
         }
+        // A refusal is told to the host, which then declines another file.
+        refused += int(host.refusals.size());
         const auto saved = std::count(host.log.begin(), host.log.end(), "saved");
         stop = true;
         swapper.join();
@@ -305,7 +308,7 @@ TEST_F(SaveTargetAsNobody, ALinkOfAnotherUserInAFolderEveryoneMayWriteIsNotFollo
                   QStringLiteral("sh"), QString::fromLatin1(kOld.data(), int(kOld.size())), file});
     openAndEdit(file);
     plantLink();
-    EXPECT_EQ(failureOf([&] { state.Save(); }),
+    EXPECT_EQ(host.toldOf([&] { state.Save(); }),
               QStringLiteral("Cannot create file %1: it is a link that another user owns, in a folder where everyone "
                              "may create files, and such a link is not followed")
                   .arg(file));

@@ -1,17 +1,23 @@
-// How loading and saving share the file with other programs on Windows, and
+// How loading and saving share the file with other programs on Windows,
 // that paths with drive letters and backslashes work as the file browser
-// gives them.
+// gives them, and the copy that Windows hands the IDE under a folder it
+// virtualises.
 
 #include "FailureOf.h"
+#include "RecordingHost.h"
 #include "TempDir.h"
 #include "UnderWine.h"
+#include "VirtualisedFolder.h"
 
 #include "ByteRowStorage.h"
 #include "LineBuffer.h"
 #include "RepositoryError.h"
+#include "RepositoryState.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -190,6 +196,114 @@ TEST_F(WindowsFile, ReadOnlyFileIsNotReplaced)
                     .startsWith(QStringLiteral("Cannot create file %1: ").arg(target)));
     SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
     expectUntouched();
+}
+
+// A repository under %ProgramFiles(x86)%, and the place of its copy.
+class VirtualStoreCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(installed.isValid());
+        file = installed.write(QStringLiteral("Bin/delphi32.dro"), kInstalled);
+        ASSERT_FALSE(file.isEmpty());
+        copy = installed.copyOf(file);
+    }
+
+    static bool write(const QString& path, std::string_view bytes) { return !VirtualisedFolder::writeAt(path, bytes).isEmpty(); }
+
+    QString openQuestion() const
+    {
+        return QStringLiteral("%1 has a copy that Windows gives to older programs such as the Delphi IDE: %2. "
+                              "Open that copy instead?").arg(file, copy);
+    }
+
+    static constexpr std::string_view kInstalled = "[Repository Pages]\r\nForms=\r\n";
+    static constexpr std::string_view kTheIdesCopy = "[C:\\Work\\About.pas]\r\n\r\n[Repository Pages]\r\nForms=\r\nMine=\r\n";
+    VirtualisedFolder installed;
+    QString file;
+    QString copy;
+    ByteRowStorage textStorage;
+    ByteRowStorage messageStorage;
+    LineBuffer buffer{textStorage};
+    LineBuffer messages{messageStorage};
+    RecordingHost host;
+    RepositoryState state{buffer, messages, host};
+};
+
+TEST_F(VirtualStoreCopy, OpenOffersTheCopyTheIdeReads)
+{
+    ASSERT_TRUE(write(copy, kTheIdesCopy));
+    host.answers = {Answer::Yes};
+    state.Open(file);
+    EXPECT_EQ(host.confirmations, QStringList{openQuestion()});
+    EXPECT_EQ(state.FilePath(), copy);
+    EXPECT_EQ(host.fileNames, QStringList{copy});
+    EXPECT_TRUE(buffer.Text() == kTheIdesCopy);
+
+    host = RecordingHost();
+    host.answers = {Answer::No};
+    state.Open(file);
+    EXPECT_EQ(host.confirmations, QStringList{openQuestion()});
+    EXPECT_EQ(state.FilePath(), file);
+    EXPECT_EQ(host.fileNames, QStringList{file});
+    EXPECT_TRUE(buffer.Text() == kInstalled);
+
+    // The folder's name in other letters is the same folder to Windows.
+    host = RecordingHost();
+    host.answers = {Answer::Yes};
+    state.Open(file.toUpper());
+    EXPECT_EQ(host.confirmations.size(), 1);
+    EXPECT_EQ(state.FilePath().compare(copy, Qt::CaseInsensitive), 0) << state.FilePath().toStdString();
+    EXPECT_TRUE(buffer.Text() == kTheIdesCopy);
+}
+
+TEST_F(VirtualStoreCopy, NoCopyOrNoVirtualisedFolderAsksNothing)
+{
+    state.Open(file);
+    EXPECT_TRUE(host.confirmations.isEmpty());
+    EXPECT_EQ(state.FilePath(), file);
+    // A file outside the virtualised folders has no copy, whatever stands there.
+    TempDir elsewhere;
+    const QString outside = QDir::toNativeSeparators(elsewhere.write(QStringLiteral("delphi32.dro"), kInstalled));
+    const QString stray = installed.copyOf(outside);
+    ASSERT_TRUE(write(stray, kTheIdesCopy));
+    state.Open(outside);
+    EXPECT_TRUE(host.confirmations.isEmpty());
+    EXPECT_EQ(state.FilePath(), outside);
+    QDir(QFileInfo(stray).absolutePath()).removeRecursively();
+}
+
+// The installed file may not be written (here: its read-only attribute). The
+// save offers the copy the IDE reads, making its folders; No ends the save as
+// a refusal, without offering any other file.
+TEST_F(VirtualStoreCopy, ARefusedSaveOffersTheCopy)
+{
+    // Read-only from the start, as an installed file that may not be
+    // written is (a change of its attributes would make Save ask first).
+    ASSERT_TRUE(installed.makeReadOnly(file));
+    state.Open(file);
+    buffer.AppendLine("[C:\\Work\\About.pas]");
+    const QString question = QStringLiteral("Windows does not let this program write %1. Older programs such as the "
+                                            "Delphi IDE are given a copy of it instead, and read it from there: %2. "
+                                            "Save the text to that copy?").arg(file, copy);
+
+    host.answers = {Answer::No};
+    EXPECT_TRUE(failureOf([&] { state.Save(); }).startsWith(QStringLiteral("Cannot create file %1: ").arg(file)));
+    EXPECT_EQ(host.confirmations, QStringList{question});
+    EXPECT_TRUE(host.otherFileRequests.isEmpty());
+    EXPECT_TRUE(host.refusals.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(buffer.IsModified());
+
+    host.answers = {Answer::Yes};
+    state.Save();
+    EXPECT_EQ(host.confirmations, (QStringList{question, question}));
+    EXPECT_TRUE(TempDir::read(copy) == buffer.Text());
+    EXPECT_TRUE(TempDir::read(file) == kInstalled);
+    EXPECT_EQ(state.FilePath(), copy);
+    EXPECT_EQ(host.fileNames, (QStringList{file, copy}));
+    EXPECT_FALSE(buffer.IsModified());
+    EXPECT_TRUE(host.otherFileRequests.isEmpty());
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // prefix a repository file belongs to, the Windows path Wine gives each
 // unit, and the file Wine opens for a Windows path.
 
-#include "TempDir.h"
+#include "ScopedEnvironment.h"
+#include "ScratchWinePrefix.h"
 
 #include "ByteRowStorage.h"
 #include "LineBuffer.h"
@@ -19,71 +20,21 @@
 namespace evantor::testing {
 namespace {
 
-// Sets an environment variable for the test's length, or removes it.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<QString>& value)
-        : name_(name), old_(qEnvironmentVariableIsSet(name) ? std::optional(qEnvironmentVariable(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~ScopedEnvironment() { set(old_); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    void set(const std::optional<QString>& value) const
-    {
-        if (value)
-            qputenv(name_, value->toLocal8Bit());
-        else
-            qunsetenv(name_);
-    }
-    const char* name_;
-    std::optional<QString> old_;
-};
-
 class WinePrefixTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Canonical, so that expectations compare with resolved paths.
-        base = QFileInfo(dir.root()).canonicalFilePath();
-        prefix = base + QStringLiteral("/wine");
-        makePrefix(prefix);
-        ASSERT_TRUE(QFile::link(QStringLiteral("/"), prefix + QStringLiteral("/dosdevices/z:")));
-        ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/elsewhere/Shared")));
-        ASSERT_TRUE(QFile::link(base + QStringLiteral("/elsewhere"), prefix + QStringLiteral("/dosdevices/d:")));
-        // A drive's raw device and a port: no drives.
-        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/sr0"), prefix + QStringLiteral("/dosdevices/d::")));
-        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/ttyS0"), prefix + QStringLiteral("/dosdevices/com1")));
+        ASSERT_TRUE(scratch.made);
         for (const char* file : {"wine/drive_c/Work/About.pas", "wine/drive_c/About.pas",
                                  "elsewhere/Shared/Main.pas", "outside/src/Unit1.pas"})
-            write(QLatin1String(file), "unit x;");
+            scratch.write(QLatin1String(file), "unit x;");
     }
 
-    // A prefix with a drive C: alone.
-    static void makePrefix(const QString& root)
-    {
-        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/dosdevices")));
-        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/drive_c")));
-        ASSERT_TRUE(QFile::link(QStringLiteral("../drive_c"), root + QStringLiteral("/dosdevices/c:")));
-    }
-
-    QString write(const QString& name, std::string_view bytes) const
-    {
-        const QString file = base + QLatin1Char('/') + name;
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly))
-            return {};
-        out.write(bytes.data(), qint64(bytes.size()));
-        return file;
-    }
+    static void makePrefix(const QString& root) { ASSERT_TRUE(ScratchWinePrefix::makePrefix(root)); }
 
     std::optional<WinePrefix> forRepository(const QString& name, std::string_view bytes)
     {
-        const QString file = write(name, bytes);
+        const QString file = scratch.write(name, bytes);
         ByteRowStorage storage;
         LineBuffer text(storage);
         text.LoadText(file);
@@ -104,9 +55,9 @@ protected:
                "[Repository Pages]\r\nForms=\r\n";
     }
 
-    TempDir dir;
-    QString base;
-    QString prefix;
+    ScratchWinePrefix scratch;
+    const QString& base = scratch.base;
+    const QString& prefix = scratch.root;
 };
 
 TEST_F(WinePrefixTest, TheNearestFolderWithDriveLinksHoldsTheFile)
@@ -215,7 +166,7 @@ TEST_F(WinePrefixTest, WindowsPathsComeFromTheDeepestDriveThatHoldsTheUnit)
 
 TEST_F(WinePrefixTest, AUnitNoDriveReachesHasNoWindowsPath)
 {
-    ASSERT_TRUE(QFile::remove(prefix + QStringLiteral("/dosdevices/z:")));
+    ASSERT_TRUE(scratch.removeDrive('z'));
     // A drive whose folder is gone reaches nothing either.
     ASSERT_TRUE(QFile::link(base + QStringLiteral("/gone"), prefix + QStringLiteral("/dosdevices/e:")));
     const WinePrefix wine = thePrefix();

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "FailureOf.h"
 #include "RepositoryHost.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +31,10 @@ public:
     QStringList information;
     QStringList confirmations;
     std::deque<Answer> answers;
+    QStringList fileNames;           // the files the text was named after, in order
+    QStringList refusals;            // the refused saves' messages
+    QStringList otherFileRequests;   // where each offer of another file started
+    std::deque<std::optional<QString>> otherFiles; // its answers; declined when empty
 
     void opened(const std::vector<std::string>& list) override
     {
@@ -50,6 +57,26 @@ public:
     void messageRefersTo(std::int32_t messageRow, std::int32_t textRow) override
     {
         references.emplace_back(messageRow, textRow);
+    }
+    // What the user is told of a save: the failure it throws, or the
+    // refusal it reported before it asked for another file.
+    QString toldOf(const std::function<void()>& save)
+    {
+        const qsizetype before = refusals.size();
+        const QString thrown = failureOf(save);
+        return refusals.size() > before ? refusals.back() : thrown;
+    }
+
+    void fileNamed(const QString& path) override { fileNames << path; }
+    void saveRefused(const QString& message) override { refusals << message; }
+    std::optional<QString> otherFileToSave(const QString& refusedPath) override
+    {
+        otherFileRequests << refusedPath;
+        if (otherFiles.empty())
+            return std::nullopt;
+        const std::optional<QString> answer = otherFiles.front();
+        otherFiles.pop_front();
+        return answer;
     }
     void inform(const QString& text) override { information << text; }
     Answer confirm(const QString& text) override

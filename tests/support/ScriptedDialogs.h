@@ -12,8 +12,9 @@
 namespace evantor::testing {
 
 // Answers the window's boxes from a script and records what they showed.
-// With an empty script the open dialog is cancelled, confirmations get Yes
-// and the question about unsaved changes gets Discard, as closing was before.
+// With an empty script the open and save dialogs are cancelled,
+// confirmations get Yes and the question about unsaved changes gets
+// Discard, as closing was before.
 class ScriptedDialogs final : public Dialogs {
 public:
     std::deque<std::optional<QString>> openAnswers;
@@ -27,6 +28,8 @@ public:
     std::vector<OpenFileRequest> openRequests;
     std::deque<SaveChoice> saveAnswers;
     QStringList saveQuestions;
+    std::deque<std::optional<QString>> saveFileAnswers; // cancelled when empty
+    std::vector<SaveFileRequest> saveFileRequests;
 
     void information(QWidget*, const QString& text) override { informationTexts.append(text); }
     BoxAnswer confirm(QWidget*, const QString& text) override
@@ -61,6 +64,15 @@ public:
             return std::nullopt;
         const std::optional<QString> answer = openAnswers.front();
         openAnswers.pop_front();
+        return answer;
+    }
+    std::optional<QString> saveFile(QWidget*, const SaveFileRequest& request) override
+    {
+        saveFileRequests.push_back(request);
+        if (saveFileAnswers.empty())
+            return std::nullopt;
+        const std::optional<QString> answer = saveFileAnswers.front();
+        saveFileAnswers.pop_front();
         return answer;
     }
 };

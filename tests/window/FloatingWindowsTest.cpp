@@ -1,13 +1,18 @@
 // The page chooser and the message view torn off, closed and brought back
 // through the "&Floating windows" submenu, opened as a user opens it.
 
+#include "Pointer.h"
 #include "WindowFixture.h"
 
+#include "docking/BandGrip.h"
 #include "docking/ControlBar.h"
 #include "docking/DockSite.h"
+#include "docking/FloatingPaneWindow.h"
+#include "filebrowser/DriveComboBox.h"
 
 #include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <functional>
@@ -40,7 +45,122 @@ protected:
     }
 
     DockSite& site() const { return window->dockSite(); }
+
+    void showMessages()
+    {
+        QTest::keyClicks(window->RepPages->lineEdit(), QStringLiteral("Forms"));
+        showWorkFolder();
+        clickFile(0);
+        QTest::keyClick(window->Memo1, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(window->Messageview->isVisible());
+    }
+
+    // Tears pane off its home bar with Ctrl held, and drops it over the editor.
+    void tearOff(Pointer& mouse, QWidget* pane, ControlBar* home)
+    {
+        mouse.holdKeys(Qt::ControlModifier);
+        mouse.press(home->gripOf(pane)->mapToGlobal(QPoint(4, 5)));
+        mouse.moveTo(mouse.position() + QPoint(3, 1));
+        mouse.holdKeys(Qt::NoModifier);
+        mouse.moveTo(window->Memo1->mapToGlobal(QPoint(150, 120)));
+        mouse.release();
+        ASSERT_TRUE(site().isFloating(pane));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(site().floatingWindow(pane)));
+    }
+
+    // The controls Tab leads to from the editor, once round.
+    QList<QWidget*> tabCycleFromTheEditor()
+    {
+        Pointer mouse;
+        mouse.click(window->Memo1->viewport()->mapToGlobal(QPoint(100, 50)));
+        EXPECT_EQ(QApplication::focusWidget(), window->Memo1);
+        const QList<QWidget*> controls{window->RepPages,          window->Memo1,          window->Messageview,
+                                       window->DirectoryListBox1, window->DriveComboBox1, window->FBox1};
+        QList<QWidget*> cycle;
+        for (int i = 0; i < 6 && QApplication::focusWidget(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            QWidget* owner = nullptr;
+            for (QWidget* control : controls) {
+                if (control == focus || control->isAncestorOf(focus))
+                    owner = control;
+            }
+            cycle.append(owner);
+            if (owner == window->Memo1)
+                break;
+        }
+        return cycle;
+    }
 };
+
+enum class WayHome { DraggedOntoItsBar, Submenu };
+
+struct Homecoming {
+    const char* name;
+    bool messageView;
+    WayHome way;
+};
+
+class TabOrderAfterDocking : public FloatingWindows, public ::testing::WithParamInterface<Homecoming> {};
+
+// A pane back in the window takes its place in the Tab cycle again: the page
+// chooser, the editor, the message view, the folder list, the drive chooser,
+// the file list.
+TEST_P(TabOrderAfterDocking, PutsThePaneBackInItsPlace)
+{
+    const Homecoming& c = GetParam();
+    openWithKeys(repository());
+    if (c.messageView)
+        showMessages();
+    QWidget* pane = c.messageView ? static_cast<QWidget*>(window->Messageview) : window->RepPages;
+    ControlBar* home = c.messageView ? window->ControlBar2 : window->ControlBar1;
+    Pointer mouse;
+    tearOff(mouse, pane, home);
+    auto* floating = qobject_cast<FloatingPaneWindow*>(site().floatingWindow(pane));
+    ASSERT_NE(floating, nullptr);
+
+    if (c.way == WayHome::DraggedOntoItsBar) {
+        const QRect title = floating->titleBarRect();
+        mouse.press(floating->mapToGlobal(QPoint(title.left() + 20, title.center().y())));
+        mouse.moveTo(home->mapToGlobal(QPoint(60, 10)));
+        mouse.release();
+    } else {
+        mouse.click(floating->closeButton()->mapToGlobal(floating->closeButton()->rect().center()));
+        ASSERT_FALSE(pane->isVisible());
+        // Back to the main window, by a click where nothing takes the focus.
+        mouse.click(window->StatBar->mapToGlobal(QPoint(300, 5)));
+        throughSubmenu([] {}, c.messageView ? 1 : 0);
+    }
+    ASSERT_FALSE(site().isFloating(pane));
+    ASSERT_EQ(pane->parentWidget(), home);
+    ASSERT_TRUE(pane->isVisible());
+
+    QList<QWidget*> expected;
+    if (c.messageView)
+        expected.append(window->Messageview);
+    expected << window->DirectoryListBox1 << window->DriveComboBox1 << window->FBox1 << window->RepPages
+             << window->Memo1;
+    EXPECT_EQ(tabCycleFromTheEditor(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FloatingWindows, TabOrderAfterDocking,
+    ::testing::Values(Homecoming{"ChooserDraggedHome", false, WayHome::DraggedOntoItsBar},
+                      Homecoming{"ChooserThroughTheSubmenu", false, WayHome::Submenu},
+                      Homecoming{"MessageViewDraggedHome", true, WayHome::DraggedOntoItsBar},
+                      Homecoming{"MessageViewThroughTheSubmenu", true, WayHome::Submenu}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// While a pane floats, the window's cycle goes round without it.
+TEST_F(FloatingWindows, AFloatingPaneIsOutOfTheWindowsTabCycle)
+{
+    openWithKeys(repository());
+    showMessages();
+    Pointer mouse;
+    tearOff(mouse, window->Messageview, window->ControlBar2);
+    EXPECT_EQ(tabCycleFromTheEditor(), (QList<QWidget*>{window->DirectoryListBox1, window->DriveComboBox1,
+                                                         window->FBox1, window->RepPages, window->Memo1}));
+}
 
 TEST_F(FloatingWindows, AClosedChooserComesBackHomeThroughTheSubmenu)
 {

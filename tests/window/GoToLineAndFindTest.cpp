@@ -65,9 +65,11 @@ TEST_P(GoToLineTyped, TakesTheCaretToTheStartOfTheRowOrRefusesInTheBox)
         EXPECT_TRUE(box->isVisible());
         EXPECT_EQ(box->message(), QStringLiteral("\"%1\" is not a row number.").arg(QLatin1String(GetParam().typed)));
         EXPECT_EQ(window->Memo1->caretRow(), 1);
-        // Esc closes the box, and nothing moved.
+        // Esc closes the box, and nothing moved: the editor has the focus
+        // back.
         QTest::keyClick(box->rowField(), Qt::Key_Escape);
         EXPECT_FALSE(box->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window->Memo1; }));
         EXPECT_EQ(window->Memo1->caretRow(), 1);
         EXPECT_EQ(window->Memo1->caretColumn(), 17);
         EXPECT_EQ(panel(0), before);

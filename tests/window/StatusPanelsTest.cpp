@@ -1,9 +1,12 @@
 // The caret position and the modified indicator under the editor, driven by
 // real keys and clicks.
 
+#include "Pointer.h"
 #include "WindowFixture.h"
 
+#include <QClipboard>
 #include <QLabel>
+#include <QTextBlock>
 
 namespace evantor::testing {
 namespace {
@@ -85,6 +88,46 @@ TEST_F(StatusPanels, EnteringTheEditorFromAnotherControlShowsThePosition)
     window->Memo1->moveCursor(QTextCursor::Start);
     QTest::keyClick(window->Memo1, Qt::Key_Tab);
     EXPECT_EQ(panel(0), QStringLiteral("  1: 4"));
+}
+
+// Where the mouse puts the caret at column `column` of row `row`.
+QPoint caretPlace(const MemoEdit* editor, int row, int column)
+{
+    QTextCursor cursor(editor->document()->findBlockByNumber(row));
+    cursor.setPosition(cursor.position() + column);
+    return editor->viewport()->mapToGlobal(editor->cursorRect(cursor).center());
+}
+
+// The second press of a double click selects the word, and shows its end.
+TEST_F(StatusPanels, EachPressOfADoubleClickShowsTheCaret)
+{
+    openWithKeys("ab\r\ncdef ghi\r\n");
+    Pointer mouse;
+    mouse.click(caretPlace(window->Memo1, 1, 2));
+    EXPECT_EQ(panel(0), QStringLiteral("  1: 2"));
+    mouse.pressAgain();
+    EXPECT_EQ(window->Memo1->textCursor().selectedText(), QStringLiteral("cdef"));
+    EXPECT_EQ(panel(0), QStringLiteral("  1: 4"));
+    mouse.release();
+    EXPECT_EQ(panel(0), QStringLiteral("  1: 4"));
+}
+
+// A middle press leaves the caret where it was, as a right press does. On an
+// X11 desktop, whose convention it is, the release then pastes the selection
+// at the mouse; where the system keeps no selection (Windows) nothing comes.
+TEST_F(StatusPanels, AMiddlePressLeavesTheCaretAndOnlyX11PastesTheSelection)
+{
+    openWithKeys("ab\r\ncdef\r\n");
+    window->Memo1->moveCursor(QTextCursor::End);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const bool pastes = clipboard->supportsSelection();
+    if (pastes)
+        clipboard->setText(QStringLiteral("xy"), QClipboard::Selection);
+    Pointer mouse;
+    mouse.press(caretPlace(window->Memo1, 0, 1), Qt::MiddleButton);
+    EXPECT_EQ(panel(0), QStringLiteral("  2: 0"));
+    mouse.release(Qt::MiddleButton);
+    EXPECT_EQ(window->Memo1->lines().LineAt(0), pastes ? "axyb" : "ab");
 }
 
 TEST_F(StatusPanels, ARightClickShowsTheCaretWhereItStays)

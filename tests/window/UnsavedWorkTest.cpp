@@ -101,8 +101,38 @@ TEST_F(UnsavedWork, AFailedSaveClosesNothingAndTellsWhy)
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot create file %1: %2.")
                                                   .arg(file, systemReason(Reason::AccessDenied))});
+        EXPECT_EQ(dialogs.saveFileRequests.size(), 1u); // and cancelled
         EXPECT_TRUE(TempDir::read(file) == repository());
         EXPECT_TRUE(window->Memo1->lines().IsModified());
+        ::chmod(QFile::encodeName(file).constData(), 0644);
+    }
+}
+
+// The question's Save takes the way of Ctrl+S: refused, it offers another
+// file, and once the text is there the window goes on.
+TEST_F(UnsavedWork, ARefusedSaveMayGoToAnotherFileAndTheWindowGoesOn)
+{
+    for (const Way& way : ways()) {
+        SCOPED_TRACE(way.name);
+        reopenWindow();
+        const QString file = openAndChange();
+        const std::string changed = window->Memo1->lines().Text();
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+        const QString other = dir.path(QStringLiteral("other.dro"));
+        QFile::remove(other);
+        dialogs.saveAnswers.push_back(SaveChoice::Save);
+        dialogs.saveFileAnswers.push_back(other);
+        way.start(*this);
+        EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot create file %1: %2.")
+                                                  .arg(file, systemReason(Reason::AccessDenied))});
+        ASSERT_EQ(dialogs.saveFileRequests.size(), 1u);
+        EXPECT_EQ(dialogs.saveFileRequests[0].name, file);
+        EXPECT_TRUE(way.wentOn(*this));
+        EXPECT_TRUE(TempDir::read(other) == changed);
+        EXPECT_TRUE(TempDir::read(file) == repository());
+        if (dialogs.openRequests.size() == 2) {
+            EXPECT_EQ(dialogs.openRequests[1].lastName, other);
+        }
         ::chmod(QFile::encodeName(file).constData(), 0644);
     }
 }

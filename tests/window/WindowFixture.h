@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScopedEnvironment.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
@@ -62,6 +63,11 @@ protected:
     QString panel(int index) const { return window->StatBar->panelText(index); }
 
     TempDir dir;
+#ifndef _WIN32
+    // The repository's Windows entries would send Add to the machine's own
+    // Wine prefix, were there one: the tests name one that is not there.
+    ScopedEnvironment noWinePrefix{"WINEPREFIX", dir.path(QStringLiteral("no-wine-prefix"))};
+#endif
     ScriptedDialogs dialogs;
     std::unique_ptr<TEVantor> window;
 };

@@ -1,14 +1,18 @@
 #include "boxes/Dialogs.h"
 
 #include "boxes/CentredMessageBox.h"
+#include "boxes/FocusReturn.h"
 #include "boxes/OpenFileDialog.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace evantor {
 
 void QtDialogs::information(QWidget* parent, const QString& text)
 {
+    const FocusReturn focusReturn;
     CentredMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, parent);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
@@ -18,6 +22,7 @@ void QtDialogs::information(QWidget* parent, const QString& text)
 
 BoxAnswer QtDialogs::confirm(QWidget* parent, const QString& text)
 {
+    const FocusReturn focusReturn;
     CentredMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, parent);
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
@@ -29,6 +34,7 @@ BoxAnswer QtDialogs::confirm(QWidget* parent, const QString& text)
 
 void QtDialogs::error(QWidget* parent, const QString& caption, const QString& text)
 {
+    const FocusReturn focusReturn;
     CentredMessageBox box(QMessageBox::Critical, caption, text, parent);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
@@ -38,6 +44,7 @@ void QtDialogs::error(QWidget* parent, const QString& caption, const QString& te
 
 SaveChoice QtDialogs::askToSave(QWidget* parent, const QString& text)
 {
+    const FocusReturn focusReturn;
     CentredMessageBox box(QMessageBox::Warning, QStringLiteral("Confirm"), text, parent);
     QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
@@ -53,7 +60,25 @@ SaveChoice QtDialogs::askToSave(QWidget* parent, const QString& text)
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request)
 {
+    const FocusReturn focusReturn;
     return openfiledialog::exec(parent, request);
+}
+
+std::optional<QString> QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request)
+{
+    QFileDialog dialog(parent, request.title);
+    // Qt's own on every system: it asks before an existing file is
+    // replaced, and takes a name without an extension as typed.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterName, request.filterPattern));
+    dialog.setSizeGripEnabled(true);
+    dialog.setDirectory(QFileInfo(request.name).absolutePath());
+    dialog.selectFile(request.name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace evantor

@@ -17,7 +17,15 @@ struct OpenFileRequest {
     QString filterName;     // "Repository files", the one file type offered
     QString filterPattern;  // "*.dro", the files it shows
     QString startFolder;    // used while no name was confirmed yet
-    QString lastName;       // the name confirmed last time, if any
+    QString lastName;       // the file the text belonged to last, if any
+};
+
+// What the save dialog is set up with.
+struct SaveFileRequest {
+    QString title;
+    QString filterName;
+    QString filterPattern;
+    QString name; // the file it starts from: its folder, and its name
 };
 
 // What the user wants done with unsaved changes.
@@ -37,10 +45,14 @@ public:
     // The confirmed file name, as typed and in Qt's form ("C:/a/b"), whether
     // or not it names a file; nothing when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) = 0;
+    // The confirmed file name to save to, an existing file's replacement
+    // confirmed too; nothing when cancelled.
+    virtual std::optional<QString> saveFile(QWidget* parent, const SaveFileRequest& request) = 0;
 };
 
 // The real ones: message boxes centred on the screen, and the open dialog
-// of this system (OpenFileDialog.h).
+// of this system (OpenFileDialog.h). Each gives the focus back to the window
+// it was asked from (FocusReturn).
 class QtDialogs final : public Dialogs {
 public:
     void information(QWidget* parent, const QString& text) override;
@@ -48,6 +60,7 @@ public:
     void error(QWidget* parent, const QString& caption, const QString& text) override;
     SaveChoice askToSave(QWidget* parent, const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) override;
+    std::optional<QString> saveFile(QWidget* parent, const SaveFileRequest& request) override;
 };
 
 } // namespace evantor

@@ -49,6 +49,8 @@ void GoToLineBox::ask(std::int32_t currentRow, std::int32_t lastRow)
     row_->setText(QString::number(currentRow));
     row_->selectAll();
     row_->setFocus(Qt::OtherFocusReason);
+    if (!isVisible())
+        focusReturn_.emplace();
     show();
     raise();
     activateWindow();
@@ -85,12 +87,9 @@ void GoToLineBox::accept()
 
 void GoToLineBox::done(int result)
 {
-    // The window it was opened from goes on, whether or not a window
-    // manager hands the activation back.
-    const bool active = isActiveWindow();
     QDialog::done(result);
-    if (active)
-        parentWidget()->window()->activateWindow();
+    // A row chosen takes the caret, and the focus, to the editor after this.
+    focusReturn_.reset();
 }
 
 } // namespace evantor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boxes/FocusReturn.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -49,6 +51,8 @@ private:
     QPushButton* ok_;
     StatusPanels* messageLine_;
     std::int32_t lastRow_ = 0;
+    // While the box is up: where the user was when it was asked.
+    std::optional<FocusReturn> focusReturn_;
 };
 
 } // namespace evantor

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace evantor {
 
@@ -26,6 +27,22 @@ void BandGrip::paintEvent(QPaintEvent*)
     }
 }
 
+void BandGrip::continueDrag(QPoint globalPos)
+{
+    dragging_ = true;
+    pressGlobal_ = globalPos;
+    startPos_ = control_->pos();
+    // The press went to a window that may be gone by now: without a grab the
+    // moves would go to whatever lies under the mouse, or nowhere.
+    grabMouse();
+    grabbing_ = true;
+}
+
+void BandGrip::endDrag()
+{
+    dragging_ = false;
+}
+
 void BandGrip::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -44,27 +61,40 @@ void BandGrip::mouseMoveEvent(QMouseEvent* event)
         return;
     const QPoint global = event->globalPosition().toPoint();
     if ((event->modifiers() & Qt::ControlModifier) || farOutOfBar(global)) {
-        Q_EMIT tearOffRequested(global);
-        // Whoever took the band also ended this drag; the grip goes with it.
-        if (!bar_->hasBand(control_)) {
-            dragging_ = false;
+        Q_EMIT tearOffRequested(global, bar_->mapFromGlobal(pressGlobal_) - startPos_, TearOff::Dragged);
+        if (!dragging_)
             return;
-        }
     }
     bar_->moveBand(control_, startPos_ + (global - pressGlobal_));
 }
 
 void BandGrip::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        dragging_ = false;
+    if (event->button() != Qt::LeftButton)
+        return;
+    dragging_ = false;
+    letGoOfTheMouse();
 }
 
 void BandGrip::mouseDoubleClickEvent(QMouseEvent* event)
 {
     dragging_ = false;
     if (event->button() == Qt::LeftButton)
-        Q_EMIT tearOffRequested(event->globalPosition().toPoint());
+        Q_EMIT tearOffRequested(event->globalPosition().toPoint(), control_->mapFromGlobal(event->globalPosition().toPoint()),
+                                TearOff::DoubleClicked);
+}
+
+void BandGrip::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    dragging_ = false;
+    letGoOfTheMouse();
+}
+
+void BandGrip::letGoOfTheMouse()
+{
+    if (std::exchange(grabbing_, false))
+        releaseMouse();
 }
 
 bool BandGrip::farOutOfBar(QPoint globalPos) const

@@ -1,13 +1,15 @@
 #include "docking/ControlBar.h"
 
 #include "docking/BandGrip.h"
+#include "docking/BandPlacement.h"
 
 #include <QChildEvent>
 #include <QLayout>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace evantor {
 
@@ -46,12 +48,14 @@ void ControlBar::addBand(QWidget* widget, QPoint pos)
     if (!find(widget)) {
         auto* grip = new BandGrip(this, widget);
         connect(grip, &BandGrip::tearOffRequested, this,
-                [this, widget](QPoint globalPos) { Q_EMIT tearOffRequested(widget, globalPos); });
+                [this, widget](QPoint globalPos, QPoint grabOffset, TearOff gesture) {
+                    Q_EMIT tearOffRequested(widget, globalPos, grabOffset, gesture);
+                });
         bands_.append({widget, grip});
         widget->installEventFilter(this);
     }
-    widget->move(std::max(pos.x(), kGripWidth), snapToRow(pos.y(), INT_MAX));
     const Band& band = *find(widget);
+    settle(widget, pos, Origin::Outside);
     placeGrip(band);
     // A fresh child of a hidden bar appears with it; one put into a shown bar
     // waits for its own show(), and its grip with it.
@@ -81,19 +85,53 @@ const ControlBar::Band* ControlBar::find(const QWidget* widget) const
 
 void ControlBar::moveBand(QWidget* widget, QPoint pos)
 {
-    if (!find(widget))
-        return;
-    widget->move(constrained(widget, pos));
+    if (find(widget))
+        settle(widget, pos, Origin::ItsPlace);
 }
 
-QPoint ControlBar::constrained(const QWidget* widget, QPoint pos) const
+void ControlBar::continueDrag(QWidget* widget, QPoint globalPos)
 {
-    // Room for one new row below the others, so a band can open a row.
-    const int maxRow = growth_ == Growth::FitBands
-                           ? lowestRowExcept(widget) + 1
-                           : (height() - 2 * kRowTop - widget->height()) / kRowHeight;
-    const int x = std::clamp(pos.x(), kGripWidth, std::max(kGripWidth, width() - kGripWidth));
-    return {x, snapToRow(pos.y(), maxRow)};
+    if (const Band* band = find(widget))
+        band->grip->continueDrag(globalPos);
+}
+
+void ControlBar::endDrag(QWidget* widget)
+{
+    if (const Band* band = find(widget))
+        band->grip->endDrag();
+}
+
+bool ControlBar::isDragging(const QWidget* widget) const
+{
+    const Band* band = find(widget);
+    return band && band->grip->isDragging();
+}
+
+void ControlBar::settle(QWidget* widget, QPoint pos, Origin origin)
+{
+    const auto bandRect = [](const QWidget* w) {
+        return QRect(w->x() - kGripWidth, w->y(), w->width() + kGripWidth, std::max(w->height(), 1));
+    };
+    QList<QWidget*> others;
+    QList<QRect> rects;
+    for (const Band& band : std::as_const(bands_)) {
+        if (band.widget != widget && !explicitlyHidden(band.widget)) {
+            others.append(band.widget);
+            rects.append(bandRect(band.widget));
+        }
+    }
+    BandPlacement placement(rects, width(), height(),
+                            growth_ == Growth::FitBands ? RowRoom::OneMoreRow : RowRoom::HeightOnly);
+    std::optional<QRect> from;
+    if (origin == Origin::ItsPlace)
+        from = bandRect(widget);
+    const QRect placed = placement.place(QSize(widget->width() + kGripWidth, widget->height()),
+                                         pos - QPoint(kGripWidth, 0), from);
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        if (placement.others()[i] != rects[i])
+            others[i]->move(placement.others()[i].topLeft() + QPoint(kGripWidth, 0));
+    }
+    widget->move(placed.topLeft() + QPoint(kGripWidth, 0));
 }
 
 int ControlBar::lowestRowExcept(const QWidget* widget) const
@@ -142,8 +180,13 @@ bool ControlBar::eventFilter(QObject* watched, QEvent* event)
         fitToBands();
         break;
     case QEvent::ShowToParent:
+        // Shown again where another band may have gone meanwhile.
+        settle(band->widget, band->widget->pos(), Origin::Outside);
+        band->grip->setVisible(true);
+        fitToBands();
+        break;
     case QEvent::HideToParent:
-        band->grip->setVisible(event->type() == QEvent::ShowToParent);
+        band->grip->setVisible(false);
         fitToBands();
         break;
     default:

@@ -11,12 +11,17 @@ class BandGrip;
 // its parent's layout gives it.
 enum class Growth { FitBands, FollowParent };
 
+// How the user asked for a band to be torn off: by dragging it (the drag goes
+// on), or by a double click on its grip.
+enum class TearOff { Dragged, DoubleClicked };
+
 // A bar that lays controls out as bands in rows of a fixed height. Each band
 // is a grip of kGripWidth pixels followed by its control; dragging the grip
-// moves the band within the bar (tops snap to the rows). The bar knows
-// nothing of where else a band may go: a grip's tear-off gesture is
-// reported by tearOffRequested, and whoever answers it takes the control
-// out (which ends the band) or leaves it, and the drag goes on as a move.
+// moves the band within the bar (tops snap to the rows), and no band ever
+// covers another (see BandPlacement). The bar knows nothing of where else a
+// band may go: a grip's tear-off gesture is reported by tearOffRequested,
+// and whoever answers it takes the drag over (endDrag) or leaves it, and the
+// drag goes on as a move.
 //
 // Positions given to and reported by the bar are those of the CONTROL, in
 // bar coordinates: addBand(w, QPoint(206, 2)) leaves w->pos() == (206, 2)
@@ -39,15 +44,24 @@ public:
     bool hasBand(const QWidget* widget) const;
     BandGrip* gripOf(const QWidget* widget) const;
 
-    // Moves a band's control to pos, snapped to a row and kept inside the bar.
+    // Moves a band's control to pos, snapped to a row and kept inside the
+    // bar, pushing the bands in its way.
     void moveBand(QWidget* widget, QPoint pos);
+
+    // The band goes on being dragged by its grip from globalPos, the button
+    // held, as if the grip had been pressed there.
+    void continueDrag(QWidget* widget, QPoint globalPos);
+    // The band's drag by its grip is over: someone else follows the mouse.
+    void endDrag(QWidget* widget);
+    bool isDragging(const QWidget* widget) const;
 
     // The row top nearest to y, from the first row down to maxRow.
     static int snapToRow(int y, int maxRow);
 
 Q_SIGNALS:
-    // The user asked to take band out of the bar, with the mouse at globalPos.
-    void tearOffRequested(QWidget* band, QPoint globalPos);
+    // The user asked to take band out of the bar, with the mouse at
+    // globalPos holding the band's control at grabOffset from its top-left.
+    void tearOffRequested(QWidget* band, QPoint globalPos, QPoint grabOffset, TearOff gesture);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,7 +75,13 @@ private:
 
     void removeBand(const QObject* widget);
     void placeGrip(const Band& band);
-    QPoint constrained(const QWidget* widget, QPoint pos) const;
+    // Whether a band being placed comes from where it lies in this bar, or
+    // from outside it (just put in, or shown again).
+    enum class Origin { ItsPlace, Outside };
+
+    // Puts widget's control at pos, or as near as the other bands let it,
+    // pushing those in its way.
+    void settle(QWidget* widget, QPoint pos, Origin origin);
     int lowestRowExcept(const QWidget* widget) const;
     void fitToBands();
     const Band* find(const QWidget* widget) const;

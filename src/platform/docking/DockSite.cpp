@@ -1,15 +1,15 @@
 #include "docking/DockSite.h"
 
-#include "docking/PaneTitle.h"
-
 #include "docking/ControlBar.h"
 #include "docking/FloatingPaneWindow.h"
 #include "docking/PaneDrag.h"
+#include "docking/PaneTitle.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <utility>
 
 namespace evantor {
@@ -32,10 +32,11 @@ DockSite::~DockSite() = default;
 void DockSite::addBar(ControlBar* bar)
 {
     bars_.append(bar);
-    connect(bar, &ControlBar::tearOffRequested, this, [this](QWidget* band, QPoint globalPos) {
-        if (hasPane(band))
-            floatAt(band, globalPos);
-    });
+    connect(bar, &ControlBar::tearOffRequested, this,
+            [this, bar](QWidget* band, QPoint globalPos, QPoint grabOffset, TearOff gesture) {
+                if (Pane* pane = find(band))
+                    tearOff(*pane, bar, globalPos, grabOffset, gesture);
+            });
 }
 
 ControlBar* DockSite::barAt(QPoint globalPos) const
@@ -58,14 +59,13 @@ void DockSite::addPane(QWidget* widget, ControlBar* home, QPoint pos)
     pane.homePos = pos;
     panes_.push_back(std::move(record));
     widget->installEventFilter(this);
-    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit()) {
-        pane.drag = new PaneDrag(widget, combo->lineEdit(), this);
-        connect(pane.drag, &PaneDrag::dropped, this,
-                [this, widget](QPoint globalPos, QPoint globalTopLeft) {
-                    if (Pane* p = find(widget))
-                        drop(*p, globalPos, globalTopLeft);
-                });
-    }
+    // An editable combo box is dragged by its text field too.
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    pane.drag = new PaneDrag(widget, combo ? combo->lineEdit() : nullptr, this);
+    connect(pane.drag, &PaneDrag::dropped, this, [this, widget](QPoint globalPos, QPoint globalTopLeft) {
+        if (Pane* p = find(widget))
+            drop(*p, globalPos, globalTopLeft);
+    });
     dock(widget, home, pos);
 }
 
@@ -83,6 +83,12 @@ DockSite::Pane* DockSite::find(const QWidget* widget) const
     return nullptr;
 }
 
+void DockSite::setTabOrder(TabOrder order)
+{
+    tabOrder_ = std::move(order);
+    tabOrder_.restoreIn(window_);
+}
+
 void DockSite::dock(QWidget* widget, ControlBar* bar, QPoint pos)
 {
     Pane* pane = find(widget);
@@ -94,7 +100,21 @@ void DockSite::dock(QWidget* widget, ControlBar* bar, QPoint pos)
     widget->setVisible(shown);
     --moving_;
     discardFloatingWindow(*pane);
+    // Its new parent put it at the end of the window's Tab cycle.
+    tabOrder_.restoreIn(window_);
     Q_EMIT docked(widget, bar);
+}
+
+void DockSite::tearOff(Pane& pane, ControlBar* bar, QPoint globalPos, QPoint grabOffset, TearOff gesture)
+{
+    if (gesture == TearOff::DoubleClicked) {
+        floatAt(pane.widget, globalPos);
+        return;
+    }
+    // The band stays until the drop shows where it goes; the outline is held
+    // where the band was.
+    bar->endDrag(pane.widget);
+    pane.drag->start(globalPos, grabOffset);
 }
 
 void DockSite::dockHome(QWidget* widget)
@@ -115,28 +135,40 @@ void DockSite::floatAt(QWidget* widget, QPoint globalPos)
         const bool shown = !explicitlyHidden(widget);
         const QSize size = widget->size();
         auto* window = new FloatingPaneWindow(widget, window_);
-        window->resize(size);
+        window->resize(size.grownBy(window->paneMargins()));
+        window->placePaneAt(globalPos);
         widget->setVisible(shown);
         pane.floating = window;
         // Titled with the text as it stands now.
         updateTitle(widget);
-        connect(window, &FloatingPaneWindow::moved, this, [this, widget] {
+        connect(window, &FloatingPaneWindow::titlePressed, this, [this, widget](QPoint globalPos, QPoint grabOffset) {
             if (Pane* p = find(widget))
-                floatingWindowMoved(*p);
+                titlePressed(*p, globalPos, grabOffset);
+        });
+        connect(window, &FloatingPaneWindow::titleDragged, this, [this, widget](QPoint globalPos) {
+            if (Pane* p = find(widget))
+                titleDragged(*p, globalPos);
+        });
+        connect(window, &FloatingPaneWindow::titleReleased, this, [this, widget] {
+            if (Pane* p = find(widget))
+                p->titleDragged = false;
         });
         connect(window, &FloatingPaneWindow::closed, this, [this, widget] {
             if (Pane* p = find(widget))
                 floatingWindowClosed(*p);
         });
-        window->setGeometry(QRect(globalPos, size));
         window->setVisible(shown);
     } else {
-        pane.floating->setGeometry(QRect(globalPos, pane.floating->size()));
+        floatingPaneWindow(pane)->placePaneAt(globalPos);
     }
-    pane.anchorInBar = barAt(windowAnchor(pane)) != nullptr;
     --moving_;
     if (fresh)
         Q_EMIT floated(widget);
+}
+
+FloatingPaneWindow* DockSite::floatingPaneWindow(const Pane& pane) const
+{
+    return qobject_cast<FloatingPaneWindow*>(pane.floating.data());
 }
 
 bool DockSite::isFloating(const QWidget* widget) const
@@ -154,7 +186,10 @@ QWidget* DockSite::floatingWindow(const QWidget* widget) const
 bool DockSite::isDragging(const QWidget* widget) const
 {
     const Pane* pane = find(widget);
-    return pane && pane->drag && pane->drag->isDragging();
+    if (!pane)
+        return false;
+    const auto* bar = qobject_cast<const ControlBar*>(widget->parentWidget());
+    return pane->drag->isDragging() || pane->titleDragged || (bar && bar->isDragging(widget));
 }
 
 void DockSite::setTitleSource(QWidget* widget, TitleSource source)
@@ -195,21 +230,32 @@ void DockSite::discardFloatingWindow(Pane& pane)
     window->deleteLater();
 }
 
-QPoint DockSite::windowAnchor(const Pane& pane)
+void DockSite::titlePressed(Pane& pane, QPoint globalPos, QPoint grabOffset)
 {
-    // The frame's corner is where the user holds a window, by its title.
-    return pane.floating ? pane.floating->frameGeometry().topLeft() : QPoint();
+    pane.titleDragged = true;
+    pane.grabOffset = grabOffset;
+    pane.barUnderMouse = barAt(globalPos);
 }
 
-void DockSite::floatingWindowMoved(Pane& pane)
+void DockSite::titleDragged(Pane& pane, QPoint globalPos)
 {
-    if (moving_ || !pane.floating || !pane.floating->isVisible())
+    if (!pane.titleDragged || !pane.floating)
         return;
-    const QPoint anchor = windowAnchor(pane);
-    ControlBar* bar = barAt(anchor);
-    const bool wasInBar = std::exchange(pane.anchorInBar, bar != nullptr);
-    if (bar && !wasInBar)
-        dock(pane.widget, bar, bar->mapFromGlobal(anchor));
+    ControlBar* bar = barAt(globalPos);
+    if (!bar || bar == pane.barUnderMouse) {
+        pane.barUnderMouse = bar;
+        floatAt(pane.widget, globalPos - pane.grabOffset);
+        return;
+    }
+    // In the row the mouse is in, as far along as the mouse holds the pane;
+    // then the band follows the mouse on.
+    pane.titleDragged = false;
+    const QPoint local = bar->mapFromGlobal(globalPos);
+    const int rows = std::max(1, (bar->height() - 2 * ControlBar::kRowTop) / ControlBar::kRowHeight);
+    const int row = std::clamp((local.y() - ControlBar::kRowTop) / ControlBar::kRowHeight, 0, rows - 1);
+    dock(pane.widget, bar,
+         QPoint(local.x() - pane.grabOffset.x(), ControlBar::kRowTop + row * ControlBar::kRowHeight));
+    bar->continueDrag(pane.widget, globalPos);
 }
 
 void DockSite::floatingWindowClosed(Pane& pane)

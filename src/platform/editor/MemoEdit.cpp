@@ -72,6 +72,14 @@ void MemoEdit::mousePressEvent(QMouseEvent* event)
     Q_EMIT mouseDown(event);
 }
 
+// The second press of a double click comes as a double click alone; it is
+// a press all the same, and by now it has selected the word.
+void MemoEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    Q_EMIT mouseDown(event);
+}
+
 void MemoEdit::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);

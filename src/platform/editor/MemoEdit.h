@@ -59,7 +59,8 @@ Q_SIGNALS:
     // A key went down, before the control acts on it. Tab keys that move
     // the focus and consumed shortcuts never get here.
     void keyDown(QKeyEvent* event);
-    // A mouse button went down, after the control has handled it.
+    // A mouse button went down (each press of a double click), after the
+    // control has handled it.
     void mouseDown(QMouseEvent* event);
     // The whole text was set anew through the line buffer; the caret is
     // at its start.
@@ -68,6 +69,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

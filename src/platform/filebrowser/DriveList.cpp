@@ -2,10 +2,14 @@
 
 #include "RepositoryError.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QDirIterator>
+#include <QLocale>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace evantor::drives {
 
@@ -21,6 +25,20 @@ bool isPseudoFileSystem(const QByteArray& type)
         "fusectl",    "configfs", "autofs",   "binfmt_misc",
     };
     return std::find(std::begin(pseudo), std::end(pseudo), type) != std::end(pseudo);
+}
+
+// Names as people sort them: alphabetically in the user's language, letter
+// case ignored.
+QCollator namesCollator()
+{
+    QLocale locale;
+    // The C locale names no language, and Qt sorts by code point in it;
+    // English has the order common to the languages of the Latin script.
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
 }
 
 } // namespace
@@ -80,19 +98,25 @@ QString cleanAbsolute(const QString& path)
 
 QStringList visibleNames(const QString& folder, const std::function<bool(const QFileInfo&)>& keep)
 {
-    QStringList names;
+    const QCollator collator = namesCollator();
+    // Each name's sort key is made once, not at every comparison.
+    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
     QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         entries.next();
         const QFileInfo entry = entries.fileInfo();
         if (keep(entry) && !isHidden(entry))
-            names.append(entry.fileName());
+            keyed.emplace_back(collator.sortKey(entry.fileName()), entry.fileName());
     }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int byLetters = QString::compare(a, b, Qt::CaseInsensitive);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int byLetters = a.first.compare(b.first);
         // A Linux folder may hold "a.pas" and "A.pas": keep their order fixed.
-        return byLetters != 0 ? byLetters < 0 : a < b;
+        return byLetters != 0 ? byLetters < 0 : a.second < b.second;
     });
+    QStringList names;
+    names.reserve(qsizetype(keyed.size()));
+    for (auto& [key, name] : keyed)
+        names.append(std::move(name));
     return names;
 }
 

@@ -82,8 +82,9 @@ void requireReadable(const QString& path);
 bool isHidden(const QFileInfo& entry);
 
 // The names of the folder's entries that are not hidden and that keep()
-// accepts, sorted as the lists show them: letter case ignored, and names that
-// differ only in case in a fixed order.
+// accepts, sorted as the lists show them: alphabetically in the user's
+// language, letter case ignored, and names that differ only in case in a
+// fixed order.
 QStringList visibleNames(const QString& folder, const std::function<bool(const QFileInfo&)>& keep);
 
 // The clean absolute form of path: forward slashes, no "." or "..", relative

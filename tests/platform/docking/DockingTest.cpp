@@ -1,6 +1,9 @@
+#include "Pointer.h"
+
 #include "docking/BandGrip.h"
 #include "docking/ControlBar.h"
 #include "docking/DockSite.h"
+#include "docking/FloatingPaneWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -66,15 +70,41 @@ struct DockHost {
     }
 
     ControlBar* barOf(QWidget* w) const { return w == memo ? bottom : top; }
+    ControlBar* otherBar(QWidget* w) const { return w == memo ? top : bottom; }
+    FloatingPaneWindow* floating(QWidget* w) { return qobject_cast<FloatingPaneWindow*>(site.floatingWindow(w)); }
 };
 
-// QTest::mouseMove carries no modifiers, and Ctrl matters to a band's drag.
-// Global, because the grip moves under the mouse.
-void moveHeld(QWidget* widget, QPoint global, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// Where the mouse holds a floating window by its title.
+QPoint titleOf(const FloatingPaneWindow* window)
 {
-    QMouseEvent event(QEvent::MouseMove, QPointF(widget->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
-                      Qt::LeftButton, modifiers);
-    QApplication::sendEvent(widget, &event);
+    const QRect title = window->titleBarRect();
+    return window->mapToGlobal(QPoint(title.left() + 20, title.center().y()));
+}
+
+QPoint globalTopLeft(const QWidget* w)
+{
+    return w->mapToGlobal(QPoint(0, 0));
+}
+
+// The visible bands of bar, each with its grip.
+QList<QRect> bandsOf(const ControlBar* bar)
+{
+    QList<QRect> bands;
+    for (QObject* child : bar->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && bar->hasBand(w) && w->isVisible())
+            bands.append(w->geometry().united(bar->gripOf(w)->geometry()));
+    }
+    return bands;
+}
+
+void expectNoBandCovers(const ControlBar* bar)
+{
+    const QList<QRect> bands = bandsOf(bar);
+    for (qsizetype i = 0; i < bands.size(); ++i) {
+        for (qsizetype j = i + 1; j < bands.size(); ++j)
+            EXPECT_FALSE(bands[i].intersects(bands[j])) << "bands " << i << " and " << j << " cover each other";
+    }
 }
 
 bool isInside(const QWidget* child, const QWidget* ancestor)
@@ -83,7 +113,8 @@ bool isInside(const QWidget* child, const QWidget* ancestor)
 }
 
 // The window a torn-off pane went to is discarded once the pane docks.
-void expectDiscarded(QPointer<QWidget> window)
+template <class Window>
+void expectDiscarded(const QPointer<Window>& window)
 {
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
 }
@@ -130,49 +161,102 @@ TEST(DockBand, TearsOffOnlyOnceItsSiteHoldsItAsAPane)
     EXPECT_FALSE(host.top->hasBand(late));
 }
 
+enum class Moved { Chooser, ToolBand };
+
 struct GripDrag {
     const char* name;
+    Moved moved;
     QPoint delta;
-    QPoint expectedPos;
-    int expectedBarHeight;
+    QPoint chooserPos;
+    QPoint toolsPos;
+    int barHeight;
 };
 
 class DockBandDrag : public ::testing::TestWithParam<GripDrag> {};
 
-TEST_P(DockBandDrag, MovesWithinTheBarSnappingTopsToRows)
+// A band dragged by its grip snaps to the rows, and pushes the bands in its
+// way along the row as far as the bar lets them go, then stops beside them.
+TEST_P(DockBandDrag, MovesWithinTheBarPushingWhatIsInItsWay)
 {
     const GripDrag& drag = GetParam();
     DockHost host;
-    BandGrip* grip = host.top->gripOf(host.combo);
+    QWidget* moved = drag.moved == Moved::Chooser ? static_cast<QWidget*>(host.combo) : host.tools;
+    BandGrip* grip = host.top->gripOf(moved);
     const QPoint start = grip->mapToGlobal(QPoint(4, 5));
-    QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(start));
-    moveHeld(grip, start + QPoint(1, 0));
-    moveHeld(grip, start + drag.delta);
-    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(start + drag.delta));
+    Pointer mouse;
+    mouse.drag(start, start + drag.delta);
 
     EXPECT_FALSE(host.site.isFloating(host.combo));
+    EXPECT_FALSE(host.site.isDragging(host.combo));
     EXPECT_EQ(host.combo->parentWidget(), host.top);
-    EXPECT_EQ(host.combo->pos(), drag.expectedPos);
-    EXPECT_EQ(host.top->height(), drag.expectedBarHeight);
-    EXPECT_EQ(grip->pos(), drag.expectedPos - QPoint(ControlBar::kGripWidth, 0));
+    EXPECT_EQ(host.combo->pos(), drag.chooserPos);
+    EXPECT_EQ(host.tools->pos(), drag.toolsPos);
+    EXPECT_EQ(host.top->height(), drag.barHeight);
+    EXPECT_EQ(grip->pos(), moved->pos() - QPoint(ControlBar::kGripWidth, 0));
+    expectNoBandCovers(host.top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Docking, DockBandDrag,
-                         ::testing::Values(GripDrag{"RightStaysInRow", {50, 10}, {256, 2}, 30},
-                                           GripDrag{"DownOpensSecondRow", {50, 16}, {256, 28}, 56},
-                                           GripDrag{"UpStaysInFirstRow", {0, -20}, {206, 2}, 30},
-                                           GripDrag{"LeftStopsAtGrip", {-200, 0}, {ControlBar::kGripWidth, 2}, 30}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The tool band is 182 wide at 11, the chooser 145 at 206, each behind a
+// grip of 9.
+INSTANTIATE_TEST_SUITE_P(
+    Docking, DockBandDrag,
+    ::testing::Values(GripDrag{"RightStaysInRow", Moved::Chooser, {50, 10}, {256, 2}, {11, 2}, 30},
+                      GripDrag{"DownOpensSecondRow", Moved::Chooser, {50, 16}, {256, 28}, {11, 2}, 56},
+                      GripDrag{"UpStaysInFirstRow", Moved::Chooser, {0, -20}, {206, 2}, {11, 2}, 30},
+                      GripDrag{"LeftPushesTheToolBandToTheEdge", Moved::Chooser, {-200, 0}, {200, 2}, {9, 2}, 30},
+                      GripDrag{"ToolBandRightPushesTheChooser", Moved::ToolBand, {100, 0}, {302, 2}, {111, 2}, 30},
+                      GripDrag{"ToolBandLeftStopsAtTheEdge", Moved::ToolBand, {-30, 0}, {206, 2}, {9, 2}, 30}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A band coming back into a row where another lies goes beside it, not over it.
+TEST(DockBandDrag, BackIntoARowItGoesBesideTheBandThere)
+{
+    DockHost host;
+    BandGrip* grip = host.top->gripOf(host.combo);
+    Pointer mouse;
+    mouse.press(grip->mapToGlobal(QPoint(4, 5)));
+    mouse.moveTo(mouse.position() + QPoint(0, 26));
+    ASSERT_EQ(host.combo->y(), 28);
+    // Over the tool band's place in the row below, then up into its row.
+    mouse.moveTo(mouse.position() + QPoint(-150, 0));
+    EXPECT_EQ(host.combo->pos(), QPoint(56, 28));
+    mouse.moveTo(mouse.position() - QPoint(0, 26));
+    mouse.release();
+    // Its middle on the tool band's right: the tool band gives way to the
+    // edge, and the chooser stops beside it.
+    EXPECT_EQ(host.combo->pos(), QPoint(200, 2));
+    EXPECT_EQ(host.tools->pos(), QPoint(9, 2));
+    EXPECT_EQ(host.top->height(), 30);
+    expectNoBandCovers(host.top);
+}
+
+// A bar's row that cannot make room gives the band a row of its own.
+TEST(DockBandDrag, ABandFindingNoRoomInARowTakesOneOfItsOwn)
+{
+    DockHost host;
+    host.memo->resize(600, 100);
+    host.site.dock(host.memo, host.top, QPoint(100, 2));
+    EXPECT_EQ(host.memo->pos(), QPoint(100, 28));
+    EXPECT_EQ(host.combo->pos(), QPoint(206, 2));
+    EXPECT_EQ(host.top->height(), 2 * ControlBar::kRowTop + 5 * ControlBar::kRowHeight);
+    expectNoBandCovers(host.top);
+
+    // Dragged up into the full row, it stays in its own.
+    Pointer mouse;
+    const QPoint start = host.top->gripOf(host.memo)->mapToGlobal(QPoint(4, 5));
+    mouse.drag(start, start - QPoint(0, 26));
+    EXPECT_EQ(host.memo->pos(), QPoint(100, 28));
+    expectNoBandCovers(host.top);
+}
 
 TEST(DockBand, DragOutByLessThanItsHeightKeepsItDocked)
 {
     DockHost host;
     BandGrip* grip = host.bottom->gripOf(host.memo);
-    QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, QPoint(4, 50));
     // The bar ends 58 px below the press; 60 more is still within 100.
-    const QPoint end = grip->mapToGlobal(QPoint(4, 50 + 58 + 60));
-    moveHeld(grip, end);
-    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(end));
+    const QPoint start = grip->mapToGlobal(QPoint(4, 50));
+    Pointer mouse;
+    mouse.drag(start, start + QPoint(0, 58 + 60));
     EXPECT_FALSE(host.site.isFloating(host.memo));
     EXPECT_EQ(host.memo->parentWidget(), host.bottom);
     EXPECT_EQ(host.memo->y(), 2);
@@ -180,52 +264,111 @@ TEST(DockBand, DragOutByLessThanItsHeightKeepsItDocked)
 
 enum class Gesture { DragFarOut, CtrlDrag, DoubleClick };
 
-struct TearOff {
+// Tears the band of pane off by its grip with the gesture, the button still
+// held after a drag; returns where the mouse then is.
+QPoint tearOffByGrip(Pointer& mouse, Gesture gesture, ControlBar* bar, QWidget* pane)
+{
+    const QPoint start = bar->gripOf(pane)->mapToGlobal(QPoint(4, 5));
+    switch (gesture) {
+    case Gesture::DragFarOut:
+        mouse.press(start);
+        mouse.moveTo(start + QPoint(30, bar->height() + pane->height() + 10));
+        break;
+    case Gesture::CtrlDrag:
+        mouse.holdKeys(Qt::ControlModifier);
+        mouse.press(start);
+        mouse.moveTo(start + QPoint(3, 1));
+        mouse.holdKeys(Qt::NoModifier);
+        break;
+    case Gesture::DoubleClick:
+        mouse.doubleClick(start);
+        break;
+    }
+    return mouse.position();
+}
+
+enum class DropOn { NoBar, TheOtherBar, ItsOwnBar };
+
+struct TornOff {
     const char* name;
     Gesture gesture;
     bool memo;
+    DropOn dropOn;
+    int x; // where it is dropped: in the bar, or in the window
 };
 
-// Performs the gesture on w's grip and returns the global mouse position
-// where the tear-off should happen.
-QPoint perform(Gesture gesture, BandGrip* grip, int paneHeight)
-{
-    const QPoint start(4, 5);
-    QPoint end = grip->mapToGlobal(start);
-    switch (gesture) {
-    case Gesture::DragFarOut:
-        QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
-        end += QPoint(30, grip->parentWidget()->height() + paneHeight + 10);
-        moveHeld(grip, end);
-        break;
-    case Gesture::CtrlDrag:
-        QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
-        end += QPoint(3, 1);
-        moveHeld(grip, end, Qt::ControlModifier);
-        break;
-    case Gesture::DoubleClick:
-        QTest::mouseDClick(grip, Qt::LeftButton, Qt::NoModifier, start);
-        return end;
-    }
-    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(end));
-    return end;
-}
+class DockTearOff : public ::testing::TestWithParam<TornOff> {};
 
-class DockTearOff : public ::testing::TestWithParam<TearOff> {};
-
-TEST_P(DockTearOff, FloatsThePaneInItsOwnWindowAtTheMouse)
+// Torn off, the band is dragged on as an outline and goes where the mouse
+// is released: floating there, or docked into the bar under the mouse.
+TEST_P(DockTearOff, TheBandGoesWhereItIsDropped)
 {
-    const TearOff& c = GetParam();
+    const TornOff& c = GetParam();
     DockHost host;
     QWidget* pane = c.memo ? static_cast<QWidget*>(host.memo) : host.combo;
+    ControlBar* home = host.barOf(pane);
+    const QPoint grab = pane->mapFromGlobal(home->gripOf(pane)->mapToGlobal(QPoint(4, 5)));
+    QSignalSpy floated(&host.site, &DockSite::floated);
+    Pointer mouse;
+    tearOffByGrip(mouse, c.gesture, home, pane);
+    EXPECT_TRUE(host.site.isDragging(pane));
+    EXPECT_FALSE(host.site.isFloating(pane));
+    EXPECT_TRUE(home->hasBand(pane));
+
+    ControlBar* target = c.dropOn == DropOn::TheOtherBar ? host.otherBar(pane)
+                         : c.dropOn == DropOn::ItsOwnBar ? home
+                                                         : nullptr;
+    const QPoint drop = target ? target->mapToGlobal(QPoint(c.x, 10)) : host.window.mapToGlobal(QPoint(c.x, 200));
+    mouse.moveTo(drop);
+    // Nothing is placed until the release.
+    EXPECT_FALSE(host.site.isFloating(pane));
+    EXPECT_TRUE(home->hasBand(pane));
+    mouse.release();
+
+    EXPECT_FALSE(host.site.isDragging(pane));
+    EXPECT_TRUE(pane->isVisible());
+    if (target) {
+        EXPECT_FALSE(host.site.isFloating(pane));
+        EXPECT_EQ(pane->parentWidget(), target);
+        EXPECT_EQ(pane->pos(), QPoint(c.x - grab.x(), ControlBar::kRowTop));
+        EXPECT_EQ(floated.count(), 0);
+        expectNoBandCovers(target);
+    } else {
+        ASSERT_TRUE(host.site.isFloating(pane));
+        EXPECT_EQ(floated.count(), 1);
+        EXPECT_FALSE(home->hasBand(pane));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.site.floatingWindow(pane)));
+        EXPECT_EQ(globalTopLeft(pane), drop - grab);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Docking, DockTearOff,
+    ::testing::Values(TornOff{"ComboDraggedFarOutOntoNoBar", Gesture::DragFarOut, false, DropOn::NoBar, 300},
+                      TornOff{"ComboCtrlDragOntoNoBar", Gesture::CtrlDrag, false, DropOn::NoBar, 300},
+                      TornOff{"ComboCtrlDragOntoTheOtherBar", Gesture::CtrlDrag, false, DropOn::TheOtherBar, 500},
+                      TornOff{"ComboCtrlDragOntoItsOwnBar", Gesture::CtrlDrag, false, DropOn::ItsOwnBar, 500},
+                      TornOff{"MemoDraggedFarOutOntoNoBar", Gesture::DragFarOut, true, DropOn::NoBar, 100},
+                      TornOff{"MemoDraggedFarOutOntoTheOtherBar", Gesture::DragFarOut, true, DropOn::TheOtherBar, 380},
+                      TornOff{"MemoCtrlDragOntoItsOwnBar", Gesture::CtrlDrag, true, DropOn::ItsOwnBar, 300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class DockDoubleClick : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DockDoubleClick, FloatsThePaneInItsOwnWindowAtTheMouse)
+{
+    DockHost host;
+    QWidget* pane = GetParam() ? static_cast<QWidget*>(host.memo) : host.combo;
     ControlBar* bar = host.barOf(pane);
     QSignalSpy floated(&host.site, &DockSite::floated);
     const QSize size = pane->size();
-    const QPoint mouse = perform(c.gesture, bar->gripOf(pane), pane->height());
+    Pointer mouse;
+    const QPoint at = tearOffByGrip(mouse, Gesture::DoubleClick, bar, pane);
 
     ASSERT_TRUE(host.site.isFloating(pane));
     QWidget* window = host.site.floatingWindow(pane);
     ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_EQ(floated.count(), 1);
     EXPECT_EQ(floated.at(0).at(0).value<QWidget*>(), pane);
     EXPECT_TRUE(window->isVisible());
@@ -236,8 +379,9 @@ TEST_P(DockTearOff, FloatsThePaneInItsOwnWindowAtTheMouse)
     EXPECT_FALSE(window->windowTitle().isEmpty());
     EXPECT_EQ(pane->window(), window);
     EXPECT_TRUE(pane->isVisible());
-    EXPECT_EQ(pane->geometry(), window->rect());
-    EXPECT_EQ(window->geometry().topLeft(), mouse);
+    // Filled by the pane, within the title bar and frame it draws itself.
+    EXPECT_EQ(pane->geometry(), window->contentsRect());
+    EXPECT_EQ(globalTopLeft(pane), at);
     EXPECT_EQ(pane->width(), size.width());
     EXPECT_FALSE(bar->hasBand(pane));
     // A window torn off over the bar stays afloat until it leaves and comes back.
@@ -245,20 +389,17 @@ TEST_P(DockTearOff, FloatsThePaneInItsOwnWindowAtTheMouse)
     EXPECT_TRUE(host.site.isFloating(pane));
 }
 
-INSTANTIATE_TEST_SUITE_P(Docking, DockTearOff,
-                         ::testing::Values(TearOff{"ComboDraggedFarOut", Gesture::DragFarOut, false},
-                                           TearOff{"ComboCtrlDrag", Gesture::CtrlDrag, false},
-                                           TearOff{"ComboDoubleClick", Gesture::DoubleClick, false},
-                                           TearOff{"MemoDraggedFarOut", Gesture::DragFarOut, true},
-                                           TearOff{"MemoCtrlDrag", Gesture::CtrlDrag, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Docking, DockDoubleClick, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Memo" : "Combo"); });
 
 class DockFixedBand : public ::testing::TestWithParam<Gesture> {};
 
 TEST_P(DockFixedBand, NeverTearsOff)
 {
     DockHost host;
-    perform(GetParam(), host.top->gripOf(host.tools), host.tools->height());
+    Pointer mouse;
+    tearOffByGrip(mouse, GetParam(), host.top, host.tools);
+    mouse.release();
     EXPECT_EQ(host.tools->parentWidget(), host.top);
     EXPECT_TRUE(host.top->hasBand(host.tools));
     EXPECT_FALSE(host.site.hasPane(host.tools));
@@ -279,20 +420,20 @@ TEST_P(DockComboDrag, StartsAtFivePixelsAndDropsWhereReleased)
 {
     DockHost host;
     QLineEdit* edit = host.combo->lineEdit();
-    const QPoint press(10, 8);
-    const QPoint grab = host.combo->mapFromGlobal(edit->mapToGlobal(press));
-    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, press);
-    QTest::mouseMove(edit, press + QPoint(4, 0));
+    const QPoint press = edit->mapToGlobal(QPoint(10, 8));
+    const QPoint grab = host.combo->mapFromGlobal(press);
+    Pointer mouse;
+    mouse.press(press);
+    mouse.moveTo(press + QPoint(4, 0));
     EXPECT_FALSE(host.site.isDragging(host.combo));
-    QTest::mouseMove(edit, press + QPoint(5, 0));
+    mouse.moveTo(press + QPoint(5, 0));
     EXPECT_TRUE(host.site.isDragging(host.combo));
 
     const QPoint target = GetParam().overBottomBar ? host.bottom->mapToGlobal(QPoint(500, grab.y()))
                                                    : host.window.mapToGlobal(QPoint(300, 200));
-    const QPoint local = edit->mapFromGlobal(target);
-    QTest::mouseMove(edit, local);
+    mouse.moveTo(target);
     EXPECT_EQ(host.combo->parentWidget(), host.top);
-    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, local);
+    mouse.release();
 
     EXPECT_FALSE(host.site.isDragging(host.combo));
     EXPECT_FALSE(host.top->hasBand(host.combo));
@@ -303,13 +444,39 @@ TEST_P(DockComboDrag, StartsAtFivePixelsAndDropsWhereReleased)
         EXPECT_EQ(host.combo->pos(), QPoint(500 - grab.x(), ControlBar::kRowTop));
     } else {
         ASSERT_TRUE(host.site.isFloating(host.combo));
-        EXPECT_EQ(host.site.floatingWindow(host.combo)->geometry().topLeft(), target - grab);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.site.floatingWindow(host.combo)));
+        EXPECT_EQ(globalTopLeft(host.combo), target - grab);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Docking, DockComboDrag,
                          ::testing::Values(ComboDrop{"OverTheOtherBar", true}, ComboDrop{"OverNoBar", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct Distance {
+    QPoint move;
+    bool starts;
+};
+
+class DockComboDragDistance : public ::testing::TestWithParam<Distance> {};
+
+// Five pixels as the crow flies, whichever way: 3 right and 3 down is 4.2.
+TEST_P(DockComboDragDistance, StartsAtFivePixelsOfDistance)
+{
+    DockHost host;
+    const QPoint press = host.combo->lineEdit()->mapToGlobal(QPoint(40, 8));
+    Pointer mouse;
+    mouse.press(press);
+    mouse.moveTo(press + GetParam().move, 1);
+    EXPECT_EQ(host.site.isDragging(host.combo), GetParam().starts);
+    mouse.release();
+    EXPECT_FALSE(host.site.isDragging(host.combo));
+}
+
+INSTANTIATE_TEST_SUITE_P(Docking, DockComboDragDistance,
+                         ::testing::Values(Distance{{4, 0}, false}, Distance{{3, 3}, false}, Distance{{-3, -3}, false},
+                                           Distance{{0, 4}, false}, Distance{{5, 0}, true}, Distance{{3, 4}, true},
+                                           Distance{{-4, -3}, true}, Distance{{0, -5}, true}));
 
 TEST(DockComboDrag, FourPixelsIsAnOrdinaryPress)
 {
@@ -347,7 +514,10 @@ struct WindowDock {
 
 class DockFloatingWindow : public ::testing::TestWithParam<WindowDock> {};
 
-TEST_P(DockFloatingWindow, MovedOntoABarDocksThereAtItsSize)
+// Resized by its frame, then dragged by its title: the pane docks at the
+// first move that brings the mouse into a bar, at the size it had, and goes
+// on under the mouse as a band until the release.
+TEST_P(DockFloatingWindow, DraggedByItsTitleDocksAsTheMouseEntersABar)
 {
     const WindowDock& c = GetParam();
     DockHost host;
@@ -356,23 +526,49 @@ TEST_P(DockFloatingWindow, MovedOntoABarDocksThereAtItsSize)
     QSignalSpy docked(&host.site, &DockSite::docked);
 
     host.site.floatAt(pane, host.window.mapToGlobal(QPoint(300, 150)));
-    QPointer<QWidget> window = host.site.floatingWindow(pane);
+    QPointer<FloatingPaneWindow> window = host.floating(pane);
     ASSERT_TRUE(window);
-    window->resize(300, c.memo ? 150 : 24);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->width() == 300; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    Pointer mouse;
+    const QPoint corner = window->mapToGlobal(QPoint(window->width() - 1, window->height() - 1));
+    mouse.drag(corner, corner + QPoint(300 - pane->width(), (c.memo ? 150 : 24) - pane->height()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->width() == 300; })) << pane->width();
     const QSize floatingSize = pane->size();
-    window->move(target->mapToGlobal(QPoint(400, 4)));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !host.site.isFloating(pane); }));
+    const QPoint title = titleOf(window);
+    const QPoint grab = title - globalTopLeft(pane);
+    const QPoint entry = target->mapToGlobal(QPoint(460, c.ontoTop ? 26 : 4));
+    mouse.press(title);
+    // Straight towards the bar in steps; floating until the mouse is in it.
+    const QPoint way = entry - title;
+    const int steps = 12;
+    for (int i = 1; i <= steps && host.site.isFloating(pane); ++i) {
+        const QPoint at = title + way * i / steps;
+        mouse.moveTo(at, 1);
+        EXPECT_EQ(host.site.isFloating(pane), host.site.barAt(at) != target) << "step " << i;
+    }
+    ASSERT_FALSE(host.site.isFloating(pane));
     expectDiscarded(window);
     EXPECT_EQ(pane->parentWidget(), target);
     EXPECT_TRUE(isInside(pane, target));
     EXPECT_TRUE(pane->isVisible());
     EXPECT_EQ(pane->size(), floatingSize);
-    EXPECT_EQ(pane->pos(), QPoint(400, ControlBar::kRowTop));
+    const QPoint landed = pane->pos();
+    EXPECT_EQ(landed.y(), ControlBar::kRowTop);
+    EXPECT_EQ(landed.x(), target->mapFromGlobal(mouse.position()).x() - grab.x());
     ASSERT_EQ(docked.count(), 1);
     EXPECT_EQ(docked.at(0).at(0).value<QWidget*>(), pane);
     EXPECT_EQ(docked.at(0).at(1).value<ControlBar*>(), target);
+
+    // The button still held, it is a band now, and follows the mouse.
+    EXPECT_TRUE(host.site.isDragging(pane));
+    mouse.moveTo(mouse.position() + QPoint(40, 0));
+    EXPECT_EQ(pane->pos(), landed + QPoint(40, 0));
+    mouse.release();
+    EXPECT_FALSE(host.site.isDragging(pane));
+    EXPECT_EQ(pane->pos(), landed + QPoint(40, 0));
+    EXPECT_EQ(docked.count(), 1);
+    expectNoBandCovers(target);
     if (target == host.top) {
         const int rows = (floatingSize.height() + ControlBar::kRowHeight - 1) / ControlBar::kRowHeight;
         EXPECT_EQ(host.top->height(), 2 * ControlBar::kRowTop + ControlBar::kRowHeight * rows);
@@ -386,15 +582,82 @@ INSTANTIATE_TEST_SUITE_P(Docking, DockFloatingWindow,
                                            WindowDock{"MemoOntoBottom", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DockFloatingWindow, MovedElsewhereStaysAfloat)
+// Held over one bar, the window stays afloat there; dragged straight on into
+// the other, it docks as the mouse enters that one.
+TEST(DockFloatingWindow, HeldOverOneBarItDocksAsTheMouseEntersTheOther)
+{
+    DockHost host;
+    host.site.floatAt(host.combo, host.window.mapToGlobal(QPoint(500, 100)));
+    QPointer<FloatingPaneWindow> window = host.floating(host.combo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    host.site.floatAt(host.combo, host.window.mapToGlobal(QPoint(500, 0)) + QPoint(0, window->paneMargins().top()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.site.barAt(titleOf(window)) == host.top; }));
+
+    Pointer mouse;
+    mouse.press(titleOf(window));
+    mouse.moveTo(mouse.position() + QPoint(30, 0));
+    EXPECT_TRUE(host.site.isFloating(host.combo));
+    const QPoint entry = host.bottom->mapToGlobal(QPoint(300, 0));
+    mouse.moveTo(entry - QPoint(0, 1));
+    EXPECT_TRUE(host.site.isFloating(host.combo));
+    mouse.moveTo(entry, 1);
+    EXPECT_FALSE(host.site.isFloating(host.combo));
+    EXPECT_EQ(host.combo->parentWidget(), host.bottom);
+    mouse.release();
+    expectDiscarded(window);
+    expectNoBandCovers(host.bottom);
+}
+
+// From its window to a band and off again, one press all along.
+TEST(DockFloatingWindow, TheBandItBecameTearsOffAgainWhileTheButtonIsHeld)
+{
+    DockHost host;
+    host.site.floatAt(host.combo, host.window.mapToGlobal(QPoint(300, 150)));
+    QPointer<FloatingPaneWindow> window = host.floating(host.combo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    Pointer mouse;
+    const QPoint title = titleOf(window);
+    mouse.press(title);
+    const QPoint entry = host.top->mapToGlobal(QPoint(500, 20));
+    mouse.moveTo(QPoint(entry.x(), host.top->mapToGlobal(QPoint(0, host.top->height())).y()));
+    ASSERT_TRUE(host.site.isFloating(host.combo));
+    mouse.moveTo(entry, 1);
+    ASSERT_EQ(host.combo->parentWidget(), host.top);
+    // The outline is held where the mouse took the band.
+    const QPoint grab = host.combo->mapFromGlobal(entry);
+    mouse.moveTo(entry + QPoint(30, -4));
+
+    // Ctrl tears it off at the next move.
+    mouse.holdKeys(Qt::ControlModifier);
+    mouse.moveTo(mouse.position() + QPoint(1, 0), 1);
+    mouse.holdKeys(Qt::NoModifier);
+    const QPoint drop = host.window.mapToGlobal(QPoint(450, 250));
+    mouse.moveTo(drop);
+    EXPECT_TRUE(host.site.isDragging(host.combo));
+    EXPECT_EQ(host.combo->parentWidget(), host.top);
+    mouse.release();
+    ASSERT_TRUE(host.site.isFloating(host.combo));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.site.floatingWindow(host.combo)));
+    EXPECT_EQ(globalTopLeft(host.combo), drop - grab);
+    EXPECT_FALSE(host.site.isDragging(host.combo));
+}
+
+TEST(DockFloatingWindow, DraggedElsewhereByItsTitleItFollowsTheMouseAndStaysAfloat)
 {
     DockHost host;
     host.site.floatAt(host.memo, host.window.mapToGlobal(QPoint(300, 150)));
     QWidget* window = host.site.floatingWindow(host.memo);
-    window->move(host.window.mapToGlobal(QPoint(320, 180)));
-    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QPoint before = globalTopLeft(host.memo);
+    Pointer mouse;
+    const QPoint title = titleOf(host.floating(host.memo));
+    mouse.press(title);
+    mouse.moveTo(title + QPoint(20, 30));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return globalTopLeft(host.memo) == before + QPoint(20, 30); }));
+    mouse.release();
     EXPECT_TRUE(host.site.isFloating(host.memo));
     EXPECT_EQ(host.memo->window(), window);
+    EXPECT_FALSE(host.site.isDragging(host.memo));
 }
 
 struct DockAt {
@@ -424,9 +687,11 @@ TEST(DockVisibility, ClosingTheWindowHidesThePaneAndShowingItBringsTheWindowBack
 {
     DockHost host;
     host.site.floatAt(host.combo, host.window.mapToGlobal(QPoint(300, 150)));
-    QWidget* window = host.site.floatingWindow(host.combo);
+    FloatingPaneWindow* window = host.floating(host.combo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
-    window->close();
+    Pointer mouse;
+    mouse.click(window->closeButton()->mapToGlobal(window->closeButton()->rect().center()));
     EXPECT_FALSE(host.combo->isVisible());
     EXPECT_TRUE(host.combo->isHidden());
     EXPECT_TRUE(host.site.isFloating(host.combo));

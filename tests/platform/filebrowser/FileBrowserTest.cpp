@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -178,6 +179,53 @@ TEST_F(FileBrowserTest, ListsUnitsInAnyLetterCaseSortedByName)
     EXPECT_EQ(files.visualItemRect(files.item(0)).height(), 13);
     EXPECT_TRUE(files.item(0)->icon().isNull());
 }
+
+struct Collation {
+    const char* name;
+    QLocale::Language language;
+    std::vector<const char*> sorted;
+};
+
+class FileBrowserCollation : public FileBrowserTest, public ::testing::WithParamInterface<Collation> {};
+
+// Files and folders in the order people of the user's language read them,
+// letter case ignored: a German puts Öl with the O's, a Swede after Z; the C
+// locale, which names no language, as most do. Names that differ only in
+// letter case (on systems that tell them apart) keep a fixed order.
+TEST_P(FileBrowserCollation, SortsNamesAsPeopleOfTheUsersLanguageDo)
+{
+    const Collation& c = GetParam();
+    const QLocale before;
+    QLocale::setDefault(QLocale(c.language));
+    const QString folder = makeDir(work());
+    for (const char* name : c.sorted) {
+        makeFile(folder + u'/' + QString::fromUtf8(name) + QStringLiteral(".pas"));
+        makeDir(folder + u'/' + QString::fromUtf8(name));
+    }
+    dirs.setDirectory(folder);
+    QLocale::setDefault(before);
+
+    QStringList expected;
+    for (const char* name : c.sorted)
+        expected.append(QString::fromUtf8(name));
+    QStringList units;
+    for (const QString& file : texts(files))
+        units.append(file.chopped(4));
+    EXPECT_EQ(units, expected);
+    EXPECT_EQ(texts(dirs).mid(dirs.currentRow() + 1), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileBrowser, FileBrowserCollation,
+    ::testing::Values(Collation{"German", QLocale::German, {"apfel", "Äther", "Öl", "Ost", "Über", "Zeta"}},
+                      Collation{"Swedish", QLocale::Swedish, {"apfel", "Ost", "Zeta", "Äther", "Öl"}},
+                      Collation{"C", QLocale::C, {"b", "Über", "Zeta"}}
+#ifndef _WIN32
+                      ,
+                      Collation{"LetterCaseOnly", QLocale::English, {"A", "a", "B", "b"}}
+#endif
+                      ),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Only regular files a user sees: what each kind of entry must give.
 TEST_F(FileBrowserTest, ListsOnlyVisibleRegularFiles)
