@@ -7,6 +7,8 @@
 //   Open             at a million rows vs at 110,000 rows
 //   Add per file     at a million and 110,000 rows vs at 4,000 rows
 //   a key press      at the top, middle and end vs a bare editor, same keys
+//   a reminder       double-clicked after an Add of 1,000 units at a million
+//                    rows vs a QTextCursor moved to its row in a bare editor
 //   Save             vs encoding in pieces and writing them with QSaveFile
 //   start-up         to the first paint vs a bare QMainWindow and editor
 //   peak memory      with the file open and painted vs a bare editor
@@ -22,6 +24,7 @@
 #include "CodePage.h"
 #include "filebrowser/FileListBox.h"
 #include "editor/MemoEdit.h"
+#include "editor/MessageView.h"
 #include "TEVantor.h"
 
 #include <QApplication>
@@ -426,6 +429,69 @@ void BM_KeyPressAtTopMiddleEndVsBareEditor(benchmark::State& state)
     state.SetLabel("worst: " + worstAt);
 }
 
+// The two sides, each with the paint it causes; apart, so that a profile
+// can tell them from each other.
+[[gnu::noinline]] void timedDoubleClick(evantor::MessageView& view, QPoint at)
+{
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+}
+
+[[gnu::noinline]] void timedCursorMove(QPlainTextEdit& editor, int row)
+{
+    QTextCursor caret(editor.document()->findBlockByNumber(row));
+    caret.movePosition(QTextCursor::EndOfBlock);
+    editor.setTextCursor(caret);
+    QApplication::processEvents();
+}
+
+// The last reminder of an Add of 1,000 units into the million rows,
+// double-clicked in the message view: the caret goes behind the key of its
+// row, near the end of the text, the editor shows it and takes the focus,
+// and the status bar shows the place. The floor moves a QTextCursor to the
+// same place in a bare editor holding the same text. Before each round both
+// carets go back to the top, and the reminder's line is brought into sight,
+// as the user scrolls to it; neither is timed.
+void BM_ReminderDoubleClickVsBareCursorMove(benchmark::State& state)
+{
+    Window w;
+    w.open(files().million);
+    w.window.RepPages->setEditText(QStringLiteral("Forms"));
+    w.window.FBox1->setDirectory(files().units);
+    w.window.FBox1->selectAll();
+    w.window.AddToRep->trigger();
+    QApplication::processEvents();
+    evantor::MessageView& view = *w.window.Messageview;
+    const QTextBlock last = view.document()->lastBlock().previous();
+    const int row = view.placeOf(last).blockNumber();
+    if (view.lines().LineCount() != 2000 || row < 1000000)
+        state.SkipWithError("the Add did not go as planned");
+    BareEditor bare;
+    bare.setText(w.window.Memo1->document()->toPlainText());
+
+    std::vector<double> subject, floor, subjectCpu, floorCpu;
+    for (auto _ : state) {
+        bare.editor.moveCursor(QTextCursor::Start);
+        QApplication::processEvents();
+        floorCpu.push_back(cpuSecondsOf([&] { floor.push_back(seconds([&] { timedCursorMove(bare.editor, row); })); }));
+
+        w.window.Memo1->moveCursor(QTextCursor::Start);
+        view.setTextCursor(QTextCursor(last));
+        view.ensureCursorVisible();
+        w.window.activateWindow();
+        QApplication::processEvents();
+        const QRect line = view.cursorRect(QTextCursor(last));
+        perfControl("enable");
+        subjectCpu.push_back(cpuSecondsOf(
+            [&] { subject.push_back(seconds([&] { timedDoubleClick(view, line.center() + QPoint(3, 0)); })); }));
+        perfControl("disable");
+        if (w.window.Memo1->caretRow() != row || bare.editor.textCursor().blockNumber() != row)
+            state.SkipWithError("a caret is not on the reminder's row");
+    }
+    report(state, subject, floor);
+    state.counters["cpu_ratio"] = median(subjectCpu) / median(floorCpu);
+}
+
 // Both sides encode the document row by row into pieces of a megabyte and
 // write each as it fills, then sync and rename: the floor with QSaveFile.
 void BM_SaveVsEncodeAndSaveFile(benchmark::State& state)
@@ -584,6 +650,7 @@ BENCHMARK(BM_HeaderSearchVsBlockWalk)->Iterations(9)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_OpenMillionVsTenthRows)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddPerFileMillionVsLargeRepository)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyPressAtTopMiddleEndVsBareEditor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReminderDoubleClickVsBareCursorMove)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveVsEncodeAndSaveFile)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToFirstPaintVsBareMainWindow)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryVsBareEditor)->Iterations(3)->Unit(benchmark::kMillisecond);

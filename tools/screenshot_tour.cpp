@@ -9,6 +9,7 @@
 #include "filebrowser/DirectoryListBox.h"
 #include "filebrowser/FileListBox.h"
 #include "editor/MemoEdit.h"
+#include "editor/MessageView.h"
 #include "TEVantor.h"
 
 #include <QApplication>

@@ -1,20 +1,22 @@
-// The commands of the window, declared once: caption, image, shortcut, start
-// state and handler. Menu entries and tool buttons are bound to them.
+// The commands of the window, declared once: caption, image, keys, start
+// state and handler; and the menus, whose entries and tool buttons are bound
+// to them.
 
 #include "TEVantor.h"
 
 #include "commands/DropDownButton.h"
 #include "commands/MenuEntry.h"
+#include "editor/MemoEdit.h"
 
 #include <QAction>
 #include <QMenu>
 
 namespace evantor {
 
-const std::array<TEVantor::CommandSpec, 8>& TEVantor::commandTable()
+std::span<const TEVantor::CommandSpec> TEVantor::commandTable()
 {
     using U = UsableWhen;
-    static const std::array<CommandSpec, 8> table{{
+    static const CommandSpec table[] = {
         {&TEVantor::OpenRep, "OpenRep", "Open Registry", 1, Qt::CTRL | Qt::Key_O, U::Always, &TEVantor::OpenRepExecute},
         {&TEVantor::SaveRep, "SaveRep", "Save registry", 2, Qt::CTRL | Qt::Key_S, U::FileLoaded, &TEVantor::SaveRepExecute},
         {&TEVantor::Exit, "Exit", "Exit", 0, Qt::CTRL | Qt::Key_F4, U::Always, &TEVantor::ExitExecute},
@@ -28,9 +30,45 @@ const std::array<TEVantor::CommandSpec, 8>& TEVantor::commandTable()
          &TEVantor::AMessageViewExecute},
         {&TEVantor::AFloatWindows, "AFloatWindows", "&Floating windows", 5, QKeyCombination(), U::Always,
          &TEVantor::AFloatWindowsExecute},
-    }};
+        // Moving about the text. The reminders' second keys are the ones the
+        // Delphi IDE uses for its messages.
+        {&TEVantor::FindText, "FindText", "Find...", -1, Qt::CTRL | Qt::Key_F, U::Always, &TEVantor::FindTextExecute},
+        {&TEVantor::FindNext, "FindNext", "Find next", -1, Keys(Qt::Key_F3), U::Always, &TEVantor::FindNextExecute},
+        {&TEVantor::FindPrevious, "FindPrevious", "Find previous", -1, Qt::SHIFT | Qt::Key_F3, U::Always,
+         &TEVantor::FindPreviousExecute},
+        {&TEVantor::GoToLine, "GoToLine", "Go to line...", -1, Qt::CTRL | Qt::Key_G, U::Always,
+         &TEVantor::GoToLineExecute},
+        {&TEVantor::NextReminder, "NextReminder", "Next reminder", -1, Keys(Qt::Key_F8, Qt::ALT | Qt::Key_F8),
+         U::Always, &TEVantor::NextReminderExecute},
+        {&TEVantor::PreviousReminder, "PreviousReminder", "Previous reminder", -1,
+         Keys(Qt::SHIFT | Qt::Key_F8, Qt::ALT | Qt::Key_F7), U::Always, &TEVantor::PreviousReminderExecute},
+    };
     return table;
 }
+
+namespace {
+
+// An entry of a context menu bound to a command; a row without one is a
+// separator.
+struct ContextEntrySpec {
+    QAction* TEVantor::*command;
+    const char* name;
+};
+
+// The editor's context menu, below Qt's own entries.
+const ContextEntrySpec kEditorMenu[] = {
+    {nullptr, "N2"},
+    {&TEVantor::FindText, "Findtext1"},
+    {&TEVantor::FindNext, "Findnext1"},
+    {&TEVantor::GoToLine, "Gotoline1"},
+    {nullptr, "N3"},
+    {&TEVantor::NextReminder, "Nextreminder1"},
+    {&TEVantor::PreviousReminder, "Previousreminder1"},
+    {nullptr, "N4"},
+    {&TEVantor::CheckRep, "Checkrepository1"},
+};
+
+} // namespace
 
 void TEVantor::createCommands()
 {
@@ -39,8 +77,12 @@ void TEVantor::createCommands()
     for (const CommandSpec& entry : commandTable()) {
         auto* action = new QAction(ImagList.icon(entry.image), QLatin1String(entry.caption), ActionList1);
         action->setObjectName(QLatin1String(entry.name));
-        if (entry.shortcut != QKeyCombination())
-            action->setShortcut(QKeySequence(entry.shortcut));
+        QList<QKeySequence> keys;
+        for (const QKeyCombination key : {entry.keys.shortcut, entry.keys.also}) {
+            if (key != QKeyCombination())
+                keys.append(QKeySequence(key));
+        }
+        action->setShortcuts(keys);
         // Also while a floating pane's window has the focus.
         action->setShortcutContext(Qt::ApplicationShortcut);
         const auto handler = entry.handler;
@@ -99,6 +141,18 @@ void TEVantor::buildFileMenu()
     N1->setObjectName(QStringLiteral("N1"));
     Exit1 = entry(File1, "Exit1", Exit);
     FileBtn->setMenu(File1);
+}
+
+void TEVantor::buildEditorMenu()
+{
+    QList<QAction*> entries;
+    for (const ContextEntrySpec& row : kEditorMenu) {
+        QAction* entry = row.command ? new MenuEntry(this->*row.command, Memo1) : new QAction(Memo1);
+        entry->setSeparator(!row.command);
+        entry->setObjectName(QLatin1String(row.name));
+        entries.append(entry);
+    }
+    Memo1->setContextEntries(entries);
 }
 
 } // namespace evantor

@@ -9,6 +9,7 @@
 #include "commands/DropDownButton.h"
 #include "docking/ControlBar.h"
 #include "editor/MemoEdit.h"
+#include "editor/MessageView.h"
 #include "filebrowser/DirectoryListBox.h"
 #include "filebrowser/DriveComboBox.h"
 #include "filebrowser/FileListBox.h"
@@ -46,7 +47,8 @@ enum class Kind {
     FolderList,
     FileList,
     StatusBar,
-    Editor, // its text starts as its name, its tool tip is its accessible name
+    Editor,   // its text starts as its name, its tool tip is its accessible name
+    Messages, // an editor whose lines may lead to rows of the text
 };
 
 enum class Dockability { Fixed, Dockable };
@@ -55,7 +57,7 @@ enum class Dockability { Fixed, Dockable };
 using Member = std::variant<ControlBar* TEVantor::*, QWidget* TEVantor::*, DropDownButton* TEVantor::*,
                             QToolButton* TEVantor::*, QComboBox* TEVantor::*, DriveComboBox* TEVantor::*,
                             DirectoryListBox* TEVantor::*, FileListBox* TEVantor::*, MemoEdit* TEVantor::*,
-                            StatusPanels* TEVantor::*>;
+                            MessageView* TEVantor::*, StatusPanels* TEVantor::*>;
 
 struct ControlSpec {
     Member member;
@@ -101,7 +103,7 @@ const ControlSpec kLayout[] = {
     {&TEVantor::StatBar, "StatBar", StatusBar, "Panel3", Align::Top, {0, 0, kWidth, kStatusBarHeight}, Fixed, nullptr},
     {&TEVantor::ControlBar2, "ControlBar2", ParentSizedBar, "Panel3", Align::Client, {}, Fixed, nullptr},
     // The message view's home.
-    {&TEVantor::Messageview, "Messageview", Editor, "ControlBar2", Align::None, {11, 2, 414, kMessageViewHeight},
+    {&TEVantor::Messageview, "Messageview", Messages, "ControlBar2", Align::None, {11, 2, 414, kMessageViewHeight},
      Dockable, "Message view"},
     {&TEVantor::Memo1, "Memo1", Editor, "Panel1", Align::Client, {}, Fixed, "Repository"},
 };
@@ -184,8 +186,9 @@ QWidget* makeControl(TEVantor& window, const ControlSpec& row, QWidget* parent)
         panels->panel(TEVantor::kModifiedPanel)->setAccessibleName(QStringLiteral("Modified indicator"));
         return containerWithoutFocus(panels);
     }
-    case Editor: {
-        auto* editor = new MemoEdit(parent);
+    case Editor:
+    case Messages: {
+        MemoEdit* editor = row.kind == Messages ? new MessageView(parent) : new MemoEdit(parent);
         editor->setPlainText(QLatin1String(row.name));
         editor->setToolTip(QLatin1String(row.accessibleName));
         return editor;

@@ -7,6 +7,7 @@
 #include "filebrowser/DriveComboBox.h"
 #include "filebrowser/FileListBox.h"
 #include "editor/MemoEdit.h"
+#include "editor/MessageView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,9 +37,11 @@ TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
     buildLayout();
     connectFileBrowser();
     buildFileMenu();
+    buildEditorMenu();
     repository_ = std::make_unique<RepositoryState>(Memo1->lines(), Messageview->lines(), repositoryHost_);
     titlePanes();
     connectControls();
+    connectMessages();
     FormCreate();
 }
 
@@ -75,6 +78,14 @@ void TEVantor::connectControls()
     for (const CommandSpec& entry : commandTable())
         commands.append(this->*entry.member);
     new CommandShortcutFilter(this, commands);
+}
+
+void TEVantor::connectMessages()
+{
+    connect(Messageview, &MessageView::placeChosen, this,
+            [this](const QTextCursor& place) { errorBox_.guard([this, &place] { goToMessagePlace(place); }); });
+    // A text loaded anew has none of the rows the messages were written for.
+    connect(Memo1, &MemoEdit::textReplaced, Messageview, &MessageView::unlinkAll);
 }
 
 } // namespace evantor

@@ -5,6 +5,8 @@
 #include "boxes/Dialogs.h"
 #include "boxes/ErrorBox.h"
 #include "docking/DockSite.h"
+#include "editor/MessageView.h"
+#include "editor/TextSearch.h"
 #include "ImageList.h"
 
 #include <QByteArray>
@@ -12,8 +14,8 @@
 #include <QList>
 #include <QWidget>
 
-#include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QAction;
@@ -23,6 +25,7 @@ class QMenu;
 class QToolButton;
 class QKeyEvent;
 class QMouseEvent;
+class QTextCursor;
 
 namespace evantor {
 
@@ -31,6 +34,8 @@ class DirectoryListBox;
 class DriveComboBox;
 class DropDownButton;
 class FileListBox;
+class FindBox;
+class GoToLineBox;
 class MemoEdit;
 class StatusPanels;
 
@@ -59,7 +64,7 @@ public:
     QWidget* Panel3 = nullptr;
     StatusPanels* StatBar = nullptr;
     ControlBar* ControlBar2 = nullptr;
-    MemoEdit* Messageview = nullptr;
+    MessageView* Messageview = nullptr;
 
     // Commands (the action list) and the File menu bound to them.
     QObject* ActionList1 = nullptr;
@@ -71,6 +76,12 @@ public:
     QAction* AChoosePage = nullptr;
     QAction* AMessageView = nullptr;
     QAction* AFloatWindows = nullptr;
+    QAction* FindText = nullptr;
+    QAction* FindNext = nullptr;
+    QAction* FindPrevious = nullptr;
+    QAction* GoToLine = nullptr;
+    QAction* NextReminder = nullptr;
+    QAction* PreviousReminder = nullptr;
     QMenu* MainMenu1 = nullptr;
     QMenu* File1 = nullptr;
     QAction* Openregistry1 = nullptr;
@@ -83,6 +94,9 @@ public:
 
     const ImageList ImagList;
     OpenFileRequest OpenDialog;
+    // Made when first asked for.
+    FindBox* FindDialog = nullptr;
+    GoToLineBox* GoToLineDialog = nullptr;
 
     RepositoryState& repository() { return *repository_; }
     // The application's error box, where failures are shown.
@@ -112,17 +126,27 @@ public:
     // cannot read is refused rather than taken for another file's.
     void openFile(const QString& argument, const QList<QByteArray>& systemArguments);
 
+    // A command's shortcut, shown in menus, and maybe one more key that
+    // works as well.
+    struct Keys {
+        constexpr Keys(QKeyCombination shortcut = QKeyCombination(), QKeyCombination also = QKeyCombination())
+            : shortcut(shortcut), also(also)
+        {
+        }
+        QKeyCombination shortcut;
+        QKeyCombination also;
+    };
     // One row of the command table.
     struct CommandSpec {
         QAction* TEVantor::*member;
         const char* name;
         const char* caption;
         int image; // -1: none
-        QKeyCombination shortcut;
+        Keys keys;
         UsableWhen usable;
         void (TEVantor::*handler)();
     };
-    static const std::array<CommandSpec, 8>& commandTable();
+    static std::span<const CommandSpec> commandTable();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -136,7 +160,9 @@ private:
     void connectFileBrowser();
     void createCommands();
     void buildFileMenu();
+    void buildEditorMenu();
     void connectControls();
+    void connectMessages();
     void titlePanes();
 
     void FormCreate();
@@ -148,10 +174,29 @@ private:
     void AChoosePageExecute();
     void AMessageViewExecute();
     void AFloatWindowsExecute();
+    void FindTextExecute();
+    void FindNextExecute();
+    void FindPreviousExecute();
+    void GoToLineExecute();
+    void NextReminderExecute();
+    void PreviousReminderExecute();
     void Memo1Enter();
     void Memo1MouseDown(QMouseEvent* event);
     void Memo1KeyDown(QKeyEvent* event);
     void showCaretPosition();
+
+    // The moves to a place in the text: each ends with the status bar
+    // showing where the caret now is.
+    // To the end of the row a message leads to, the editor focused.
+    void goToMessagePlace(const QTextCursor& place);
+    // To the start of a row, the editor focused.
+    void goToRow(std::int32_t row);
+    // F3 and Shift+F3: the last search again, this way.
+    void findAgain(TextSearch::Direction direction);
+    void runSearch(const TextSearch& search);
+    void focusEditor();
+    FindBox& findBox();
+    GoToLineBox& goToLineBox();
 
     Dialogs& dialogs_;
     ErrorBox errorBox_;
@@ -159,6 +204,7 @@ private:
     WindowRepositoryHost repositoryHost_;
     std::unique_ptr<RepositoryState> repository_; // over the editors' texts, once they exist
     DockSite dockSite_;
+    TextSearch lastSearch_;
 };
 
 } // namespace evantor

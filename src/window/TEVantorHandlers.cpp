@@ -6,6 +6,7 @@
 
 #include "filebrowser/FileListBox.h"
 #include "editor/MemoEdit.h"
+#include "editor/MessageView.h"
 #include "panels/StatusPanels.h"
 
 #include <QAction>

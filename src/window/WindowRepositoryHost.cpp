@@ -5,6 +5,7 @@
 #include "CodePage.h"
 #include "LineBuffer.h"
 #include "editor/MemoEdit.h"
+#include "editor/MessageView.h"
 #include "filebrowser/FileListBox.h"
 #include "panels/StatusPanels.h"
 
@@ -83,8 +84,12 @@ void WindowRepositoryHost::handlingPath(const QString& path)
     }
 }
 
-void WindowRepositoryHost::messageRefersTo(std::int32_t, std::int32_t)
+void WindowRepositoryHost::messageRefersTo(std::int32_t messageRow, std::int32_t textRow)
 {
+    MessageView* messages = window_.Messageview;
+    window_.Memo1->atRowStart(textRow, [messages, messageRow](const QTextCursor& row) {
+        messages->linkLine(messageRow, row);
+    });
 }
 
 void WindowRepositoryHost::fileNamed(const QString& path)

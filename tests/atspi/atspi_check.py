@@ -6,8 +6,9 @@ command line, under the X display and D-Bus session it is run in (see
 scripts/atspi-check.sh), with a window manager and the accessibility bus,
 and reads it with pyatspi as Orca would: every control's role, name and
 value, the status panels' change events, the findings of Check repository in
-the message view, the File menu while it is down, and an information box's
-place on the screen.
+the message view, the File menu while it is down, an information box's place
+on the screen, the line F8 marks in the message view, and the boxes "Go to
+line" and "Find" with their fields and messages.
 
 usage: atspi_check.py EVANTOR_BINARY
 """
@@ -262,6 +263,88 @@ def main():
             check(message is not None, "the box reads its message")
             key("Return")
             check(wait_for(lambda: "showing" not in states(box)), "Return closes the box")
+
+        # Add, then F8: the reminder in hand is marked in the message view.
+        entry[0].queryEditableText().setTextContents("Forms")
+        wait_for(lambda: text_of(pages) == "Forms")
+        about = files.getChildAtIndex(0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(about.x + about.width // 2), str(about.y + about.height // 2),
+                        "click", "1"], check=True)
+        key("alt+a")
+        confirm = wait_for(lambda: next((w for w in children(app)
+                                         if w.getRoleName() in ("alert", "dialog") and "showing" in states(w)), None))
+        if check(confirm is not None, "Alt+A with a page and a file asks to confirm the Add"):
+            key("Return")
+        messages = find(frame, "text", "Message view")
+        check(messages is not None and wait_for(lambda: "Remember to write a name" in text_of(messages)),
+              "the message view reads the reminders")
+        marks = []
+
+        def listen_marks(event):
+            if event.source is not None and event.source.name == "Message view":
+                marks.append(event.type)
+
+        pyatspi.Registry.registerEventListener(listen_marks, "object:text-selection-changed")
+        editor.queryComponent().grabFocus()
+        wait_for(lambda: "focused" in states(editor))
+        heard.clear()
+        key("F8")
+
+        def marked_line():
+            start, end = messages.queryText().getSelection(0)
+            return messages.queryText().getText(start, end)
+
+        first_reminder = text_of(messages).split("\n")[0] if messages else ""
+        check(wait_for(lambda: marks) is not None and wait_for(lambda: marked_line() == first_reminder),
+              f"F8 marks the first reminder in the message view, and says so: {marks}, {first_reminder!r}")
+        row = first_reminder.rsplit(":", 1)[-1]
+        check(wait_for(lambda: ("Caret position", f"  {row}: 5") in heard),
+              f"and the caret position announces the reminder's row, {row}: {heard}")
+
+        def dialog(name):
+            return wait_for(lambda: next((w for w in children(app) if w.getRoleName() == "dialog"
+                                          and w.name == name and "showing" in states(w)), None))
+
+        # Go to line: named, its field named, a refusal read in the box.
+        key("ctrl+g")
+        box = dialog("Go to line")
+        if check(box is not None, "Ctrl+G opens a dialog named 'Go to line'"):
+            field = find(box, "text", "Row number")
+            check(field is not None and wait_for(lambda: "focused" in states(field)),
+                  "its field 'Row number' has the focus")
+            refusal = find(box, "status bar", "Row number check")
+            check(refusal is not None, "the box has its message line 'Row number check'")
+            heard.clear()
+            subprocess.run(["xdotool", "type", "--delay", "5", "abc"], check=True)
+            key("Return")
+            said = '"abc" is not a row number.'
+            check(wait_for(lambda: ("Row number check", said) in heard) is not None and text_of(refusal) == said,
+                  f"letters are refused in the box, which says so: {heard}")
+            key("ctrl+a")
+            subprocess.run(["xdotool", "type", "--delay", "5", "2"], check=True)
+            key("Return")
+            check(wait_for(lambda: "showing" not in states(box)), "a row number closes the box")
+            check(wait_for(lambda: text_of(caret) == "  2: 0"), f"and the caret is at its start: {text_of(caret)!r}")
+
+        # Find: named, its fields named, a text not found said in the box.
+        key("ctrl+f")
+        box = dialog("Find")
+        if check(box is not None, "Ctrl+F opens a dialog named 'Find'"):
+            field = find(box, "text", "Find what")
+            check(field is not None and wait_for(lambda: "focused" in states(field)),
+                  "its field 'Find what' has the focus")
+            for role, name in (("check box", "Match case"), ("radio button", "Up"), ("radio button", "Down"),
+                               ("push button", "Find next")):
+                check(find(box, role, name) is not None, f"the box has the {role} '{name}'")
+            result = find(box, "status bar", "Find result")
+            heard.clear()
+            subprocess.run(["xdotool", "type", "--delay", "5", "zzz"], check=True)
+            key("Return")
+            said = 'Cannot find "zzz".'
+            check(result is not None and wait_for(lambda: ("Find result", said) in heard) is not None
+                  and text_of(result) == said, f"a text not found is said in the box: {heard}")
+            key("Escape")
+            check(wait_for(lambda: "showing" not in states(box)), "Escape closes the box")
 
         # The window shows the application icon.
         wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Edit delphi repository$"],

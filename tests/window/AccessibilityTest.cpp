@@ -3,11 +3,16 @@
 
 #include "WindowFixture.h"
 
+#include "boxes/FindBox.h"
+#include "boxes/GoToLineBox.h"
 #include "commands/DropDownButton.h"
 #include "filebrowser/DriveComboBox.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -58,6 +63,30 @@ TEST_F(Accessibility, EveryControlHasASensibleName)
     EXPECT_EQ(pages->childCount(), 2);
     EXPECT_EQ(pages->child(1)->object(), window->RepPages->lineEdit());
     EXPECT_EQ(pages->child(1)->parent(), pages);
+}
+
+TEST_F(Accessibility, TheBoxesAndTheirFieldsAreNamed)
+{
+    QTest::keyClick(window->Memo1, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(window->FindDialog->textField(), Qt::Key_Escape);
+    QTest::keyClick(window->Memo1, Qt::Key_G, Qt::ControlModifier);
+    const std::tuple<QWidget*, QAccessible::Role, const char*> controls[] = {
+        {window->FindDialog, QAccessible::Dialog, "Find"},
+        {window->FindDialog->textField(), QAccessible::EditableText, "Find what"},
+        {window->FindDialog->matchCaseBox(), QAccessible::CheckBox, "Match case"},
+        {window->FindDialog->upButton(), QAccessible::RadioButton, "Up"},
+        {window->FindDialog->downButton(), QAccessible::RadioButton, "Down"},
+        {window->FindDialog->findNextButton(), QAccessible::Button, "Find next"},
+        {window->GoToLineDialog, QAccessible::Dialog, "Go to line"},
+        {window->GoToLineDialog->rowField(), QAccessible::EditableText, "Row number"},
+    };
+    for (const auto& [control, role, name] : controls) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(face, nullptr) << name;
+        EXPECT_EQ(face->role(), role) << name;
+        EXPECT_EQ(face->text(QAccessible::Name), QLatin1String(name));
+    }
+    QTest::keyClick(window->GoToLineDialog->rowField(), Qt::Key_Escape);
 }
 
 TEST_F(Accessibility, TheWindowIsAWindowAndTheFileListSaysSeveralFilesCanBeSelected)

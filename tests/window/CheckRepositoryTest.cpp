@@ -1,12 +1,29 @@
 // Check repository on the real window, by its keys: the findings in the
-// message view, shown as Add shows it, and the text left as it was.
+// message view, shown as Add shows it, the text left as it was, and each
+// finding leading to its row as a reminder does.
 
 #include "WindowFixture.h"
+
+#include <QTextBlock>
 
 namespace evantor::testing {
 namespace {
 
-using CheckRepository = WindowFixture;
+class CheckRepository : public WindowFixture {
+protected:
+    // Double-clicks a line of the message view where it stands, brought
+    // into sight first: the view has no scroll bars.
+    void doubleClickMessage(int row)
+    {
+        MessageView* view = window->Messageview;
+        const QTextCursor line(view->document()->findBlockByNumber(row));
+        view->setTextCursor(line);
+        view->ensureCursorVisible();
+        const QRect rect = view->cursorRect(line);
+        ASSERT_TRUE(view->viewport()->rect().contains(rect.center()));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 3, rect.center().y()));
+    }
+};
 
 TEST_F(CheckRepository, CtrlF9ListsTheFindingsInTheMessageViewAndChangesNothing)
 {
@@ -53,6 +70,32 @@ TEST_F(CheckRepository, CtrlF9ListsTheFindingsInTheMessageViewAndChangesNothing)
     EXPECT_EQ(messages.LineAt(3), "Repository Pages: the row \"Stray\" is neither blank nor key=value, so the IDE "
                                   "ignores it; row on line :14");
     EXPECT_EQ(messages.LineAt(4), "4 problems in 2 entries");
+}
+
+TEST_F(CheckRepository, EachFindingLeadsToItsRowAsAReminderDoes)
+{
+    const std::string about = QDir::toNativeSeparators(dir.path(QStringLiteral("Work/About"))).toStdString();
+    openWithKeys("[" + about + "]\r\nType=FormTemplate\r\nName=\r\nPage=Business\r\n\r\n"
+                 "[Repository Pages]\r\nForms=\r\n");
+    QTest::keyClick(window->Memo1, Qt::Key_F9, Qt::ControlModifier);
+    ASSERT_EQ(window->Messageview->lines().LineCount(), 4); // the form file, the name, the page, the sum
+
+    // A double click: the caret behind the row's key, in the editor.
+    doubleClickMessage(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window->Memo1; }));
+    EXPECT_EQ(window->Memo1->caretRow(), 2);
+    EXPECT_EQ(panel(0), QStringLiteral("  2: 5"));
+    // F8 on to the next finding, and round past the sum to the first.
+    QTest::keyClick(window->Memo1, Qt::Key_F8);
+    EXPECT_EQ(panel(0), QStringLiteral("  3: 13"));
+    QTest::keyClick(window->Memo1, Qt::Key_F8);
+    EXPECT_EQ(window->Memo1->caretRow(), 0);
+    // A finding follows its row through a row typed in above it.
+    window->Memo1->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(window->Memo1, QStringLiteral("; note"));
+    QTest::keyClick(window->Memo1, Qt::Key_Return);
+    doubleClickMessage(2);
+    EXPECT_EQ(panel(0), QStringLiteral("  4: 13"));
 }
 
 } // namespace

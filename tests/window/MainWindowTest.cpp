@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <QToolButton>
 
 namespace evantor::testing {
@@ -100,6 +101,25 @@ TEST_F(MainWindow, AltAPressesAddOnlyWhenItIsUsable)
     openWithKeys(repository());
     QTest::keyClick(window->Memo1, Qt::Key_A, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.informationTexts.size() == 1; }));
+}
+
+// Two commands on one key would leave Qt firing neither; the mnemonics of
+// the File and Add buttons are keys too.
+TEST_F(MainWindow, EveryCommandHasKeysOfItsOwnAndTheFirstCommandsKeepTheirs)
+{
+    std::map<QString, QString> owners{{QStringLiteral("Alt+F"), QStringLiteral("FileBtn")},
+                                      {QStringLiteral("Alt+A"), QStringLiteral("ToolButton1")}};
+    for (QAction* command : window->ActionList1->findChildren<QAction*>()) {
+        for (const QKeySequence& key : command->shortcuts()) {
+            const auto [at, fresh] = owners.emplace(key.toString(), command->objectName());
+            EXPECT_TRUE(fresh) << key.toString().toStdString() << ": " << command->objectName().toStdString()
+                               << " and " << at->second.toStdString();
+        }
+    }
+    const std::pair<QAction*, const char*> first[] = {
+        {window->OpenRep, "Ctrl+O"}, {window->SaveRep, "Ctrl+S"}, {window->Exit, "Ctrl+F4"}, {window->AddToRep, "Ctrl+A"}};
+    for (const auto& [command, key] : first)
+        EXPECT_EQ(command->shortcuts(), QList<QKeySequence>{QKeySequence(QLatin1String(key))}) << key;
 }
 
 TEST_F(MainWindow, ALoadFailureShowsTheErrorBoxAndTheWindowGoesOn)

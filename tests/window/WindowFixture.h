@@ -7,6 +7,7 @@
 #include "filebrowser/DirectoryListBox.h"
 #include "filebrowser/FileListBox.h"
 #include "editor/MemoEdit.h"
+#include "editor/MessageView.h"
 #include "panels/StatusPanels.h"
 #include "TEVantor.h"
 

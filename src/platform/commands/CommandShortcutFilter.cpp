@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -13,9 +14,11 @@ CommandShortcutFilter::CommandShortcutFilter(QWidget* mainWindow, QList<QAction*
     qApp->installEventFilter(this);
 }
 
-bool CommandShortcutFilter::ownsWindow(const QWidget* widget) const
+bool CommandShortcutFilter::commandsWinIn(const QWidget* widget) const
 {
-    for (const QWidget* top = widget ? widget->window() : nullptr; top;
+    if (!widget || qobject_cast<const QDialog*>(widget->window()))
+        return false;
+    for (const QWidget* top = widget->window(); top;
          top = top->parentWidget() ? top->parentWidget()->window() : nullptr) {
         if (top == mainWindow_)
             return true;
@@ -26,7 +29,7 @@ bool CommandShortcutFilter::ownsWindow(const QWidget* widget) const
 bool CommandShortcutFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::ShortcutOverride || QApplication::activeModalWidget()
-        || !ownsWindow(qobject_cast<QWidget*>(watched)))
+        || !commandsWinIn(qobject_cast<QWidget*>(watched)))
         return false;
     const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
     for (const QAction* command : commands_) {

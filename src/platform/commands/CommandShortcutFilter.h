@@ -12,7 +12,8 @@ namespace evantor {
 // Lets an enabled command's shortcut win over the focused control's own use
 // of the key: text controls claim standard keys such as Ctrl+A before
 // shortcuts are looked up. Works in the main window and in every window it
-// owns (floating panes), never in a modal box. A disabled command's key
+// owns that is no box (floating panes): a box's fields keep their standard
+// keys, and a modal box holds every command. A disabled command's key
 // reaches the control as an ordinary key.
 class CommandShortcutFilter : public QObject {
     Q_OBJECT
@@ -24,7 +25,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool ownsWindow(const QWidget* widget) const;
+    bool commandsWinIn(const QWidget* widget) const;
 
     QPointer<QWidget> mainWindow_;
     QList<QAction*> commands_;

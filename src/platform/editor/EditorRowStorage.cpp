@@ -80,6 +80,7 @@ void EditorRowStorage::insertRow(std::int32_t i, std::string_view bytes)
     QTextCursor cursor(document_.findBlockByNumber(i));
     cursor.insertText(codePage_.toUnicode(bytes));
     cursor.insertBlock();
+    Q_EMIT rowsInserted(i, 1);
 }
 
 void EditorRowStorage::appendRow(std::string_view bytes)
@@ -88,6 +89,7 @@ void EditorRowStorage::appendRow(std::string_view bytes)
     cursor.movePosition(QTextCursor::End);
     cursor.insertBlock();
     cursor.insertText(codePage_.toUnicode(bytes));
+    Q_EMIT rowsInserted(document_.blockCount() - 1, 1);
 }
 
 void EditorRowStorage::beginEdit()
@@ -100,8 +102,10 @@ void EditorRowStorage::beginEdit()
 
 void EditorRowStorage::endEdit()
 {
-    if (--editDepth_ == 0)
+    if (--editDepth_ == 0) {
         editBlock_.endEditBlock();
+        Q_EMIT editEnded();
+    }
 }
 
 void EditorRowStorage::replaceText(std::string&& text)

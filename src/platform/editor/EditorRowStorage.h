@@ -37,6 +37,7 @@ public:
     // The document's own edit block: one undo step.
     void beginEdit() override;
     void endEdit() override;
+    bool editing() const { return editDepth_ > 0; }
     // Refuses a character the code page cannot hold, naming its row and
     // column, before anything is written.
     void forEachPiece(const std::function<void(std::string_view)>& sink) const override;
@@ -50,6 +51,10 @@ public:
 Q_SIGNALS:
     // The whole text was set anew (cleared or loaded), not merely edited.
     void textReplaced();
+    // Rows were put in through the line buffer, from row `row` on.
+    void rowsInserted(std::int32_t row, std::int32_t count);
+    // The outermost edit through the line buffer is over.
+    void editEnded();
 
 private:
     QTextDocument& document_;

@@ -1,8 +1,13 @@
 #include "editor/MemoEdit.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextBlock>
+
+#include <algorithm>
 
 namespace evantor {
 
@@ -36,6 +41,12 @@ MemoEdit::MemoEdit(QWidget* parent, const CodePage& codePage)
     // A text set anew is read from its start, where the view shows it.
     connect(&storage_, &EditorRowStorage::textReplaced, this, [this] { moveCursor(QTextCursor::Start); });
     connect(&storage_, &EditorRowStorage::textReplaced, this, &MemoEdit::textReplaced);
+    connect(&storage_, &EditorRowStorage::textReplaced, this, [this] {
+        pendingRows_.clear();
+        lastPendingRow_ = -1;
+    });
+    connect(&storage_, &EditorRowStorage::rowsInserted, this, &MemoEdit::rowsInserted);
+    connect(&storage_, &EditorRowStorage::editEnded, this, &MemoEdit::tiePendingRows);
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* event)
@@ -88,6 +99,70 @@ void MemoEdit::insertFromMimeData(const QMimeData* source)
         return;
     textCursor().insertText(normalizedBreaks(source->text()));
     ensureCursorVisible();
+}
+
+void MemoEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A command chosen in the menu may take the control, and the menu with
+    // it, away.
+    QPointer<QMenu> menu = createStandardContextMenu(event->pos());
+    addContextEntries(*menu, event->pos());
+    menu->exec(event->globalPos());
+    delete menu.data();
+}
+
+void MemoEdit::addContextEntries(QMenu& menu, QPoint)
+{
+    menu.addActions(contextEntries_);
+}
+
+QTextCursor MemoEdit::rowStart(std::int32_t row) const
+{
+    const int last = document()->blockCount() - 1;
+    return QTextCursor(document()->findBlockByNumber(std::clamp(row, 0, last)));
+}
+
+void MemoEdit::atRowStart(std::int32_t row, std::function<void(const QTextCursor&)> tie)
+{
+    if (!storage_.editing()) {
+        tie(rowStart(row));
+        return;
+    }
+    pendingRows_.push_back({row, std::move(tie)});
+    lastPendingRow_ = std::max(lastPendingRow_, row);
+}
+
+void MemoEdit::rowsInserted(std::int32_t row, std::int32_t count)
+{
+    // An Add writes each block below the rows it named before.
+    if (row > lastPendingRow_)
+        return;
+    for (PendingRow& pending : pendingRows_) {
+        if (pending.row >= row)
+            pending.row += count;
+    }
+    lastPendingRow_ += count;
+}
+
+void MemoEdit::tiePendingRows()
+{
+    std::vector<PendingRow> pending = std::move(pendingRows_);
+    pendingRows_.clear();
+    lastPendingRow_ = -1;
+    for (const PendingRow& p : pending)
+        p.tie(rowStart(p.row));
+}
+
+void MemoEdit::moveCaretTo(const QTextCursor& place)
+{
+    // At most as many rows as lines fit are in sight; a row that wraps
+    // leaves fewer, and the minimal scroll of setTextCursor shows those.
+    const int top = firstVisibleBlock().blockNumber();
+    const int row = place.blockNumber();
+    const bool inSight = row >= top && row < top + viewport()->height() / fontMetrics().lineSpacing();
+    setTextCursor(place);
+    if (!inSight)
+        centerCursor();
 }
 
 std::int32_t MemoEdit::caretRow() const

@@ -4,7 +4,14 @@
 #include "LineBuffer.h"
 #include "editor/EditorRowStorage.h"
 
+#include <QList>
 #include <QPlainTextEdit>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
 
 namespace evantor {
 
@@ -26,6 +33,25 @@ public:
     std::int32_t caretRow() const;
     std::int32_t caretColumn() const;
 
+    // The start of a row, a row beyond the text taken as the last one.
+    QTextCursor rowStart(std::int32_t row) const;
+    // Hands tie the start of a row as rowStart gives it: at once, or while
+    // the text is being edited through its line buffer (an Add), once that
+    // edit is over, the row moved by the rows the edit put in above it. A
+    // cursor made in the middle of a long edit would be moved by each of its
+    // later inserts: tied at once, the cursors of an Add of n files would
+    // cost it time in n squared.
+    void atRowStart(std::int32_t row, std::function<void(const QTextCursor&)> tie);
+    // Puts the caret (or the selection) at place, which must be in this
+    // control's text, and shows its row: where it was out of sight, in the
+    // middle of the view, as the user who jumps there expects to see it.
+    void moveCaretTo(const QTextCursor& place);
+
+    // Entries shown in the context menu below Qt's own, in this order,
+    // separators included.
+    void setContextEntries(QList<QAction*> entries) { contextEntries_ = std::move(entries); }
+    const QList<QAction*>& contextEntries() const { return contextEntries_; }
+
 Q_SIGNALS:
     // The focus came to the control from another control, or with the
     // window's first activation.
@@ -46,11 +72,27 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Adds what the control offers below Qt's entries in the context menu
+    // opened at pos (viewport coordinates).
+    virtual void addContextEntries(QMenu& menu, QPoint pos);
 
 private:
+    struct PendingRow {
+        std::int32_t row;
+        std::function<void(const QTextCursor&)> tie;
+    };
+
+    void rowsInserted(std::int32_t row, std::int32_t count);
+    void tiePendingRows();
+
     EditorRowStorage storage_;
     LineBuffer lines_;
     bool activatedOnce_ = false;
+    QList<QAction*> contextEntries_;
+    // Rows asked for inside an edit, and the last of them.
+    std::vector<PendingRow> pendingRows_;
+    std::int32_t lastPendingRow_ = -1;
 };
 
 } // namespace evantor

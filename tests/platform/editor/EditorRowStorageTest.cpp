@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QTextBlock>
 
 namespace evantor::testing {
 namespace {
@@ -92,6 +93,29 @@ TEST_F(MemoEditTest, PastedBreaksOfAnyKindBecomeRows)
     QApplication::clipboard()->setText(QStringLiteral("1\r\n2\r3\n4"));
     QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(memo.lines().Text(), "1\r\n2\r\n3\r\n4");
+}
+
+// Inside an edit a row is handed over once the edit is over, moved by the
+// rows put in above it meanwhile, as a cursor made at once would have been.
+TEST_F(MemoEditTest, ARowAskedForInsideAnEditComesOnceTheEditIsOver)
+{
+    memo.setPlainText(QStringLiteral("r0\nr1\nr2\nr3"));
+    std::vector<std::pair<int, QString>> tied;
+    auto record = [&](const QTextCursor& row) { tied.emplace_back(row.blockNumber(), row.block().text()); };
+    memo.lines().beginEdit();
+    memo.atRowStart(2, record);
+    memo.atRowStart(3, record);
+    memo.lines().InsertAt(3, "below the first");
+    memo.lines().InsertAt(0, "above both");
+    memo.lines().beginEdit(); // nested: the outer edit decides
+    memo.lines().endEdit();
+    EXPECT_TRUE(tied.empty());
+    memo.lines().endEdit();
+    EXPECT_EQ(tied, (std::vector<std::pair<int, QString>>{{3, QStringLiteral("r2")}, {5, QStringLiteral("r3")}}));
+
+    tied.clear();
+    memo.atRowStart(99, record); // outside an edit: at once, the last row for one beyond
+    EXPECT_EQ(tied, (std::vector<std::pair<int, QString>>{{5, QStringLiteral("r3")}}));
 }
 
 TEST_F(MemoEditTest, UndoAndRedoCountAsChanges)
