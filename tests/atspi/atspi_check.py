@@ -116,12 +116,14 @@ def main():
         for unit in ("About.pas", "Main.pas", "Splash.pas"):
             with open(os.path.join(units, unit), "w") as f:
                 f.write("unit x;\n")
-        # The Wine prefix that reads the file's Windows entries: C:\Old\Unit's
-        # unit is there, its form file is not.
+        # The Wine prefix that reads the file's Windows entries, its drives as
+        # Wine makes them: C:\Old\Unit's unit is there, its form file is not;
+        # Add reaches the units through Z:.
         prefix = os.path.join(work, "wine")
         os.makedirs(os.path.join(prefix, "dosdevices"))
         os.makedirs(os.path.join(prefix, "drive_c", "Old"))
         os.symlink("../drive_c", os.path.join(prefix, "dosdevices", "c:"))
+        os.symlink("/", os.path.join(prefix, "dosdevices", "z:"))
         open(os.path.join(prefix, "drive_c", "Old", "Unit.pas"), "w").close()
         repository = os.path.join(work, "templates.dro")
         with open(repository, "wb") as f:
