@@ -39,11 +39,17 @@ window_appears() {
   done
   return 1
 }
+# A window that has just appeared may not take keys yet (the program is
+# still opening its file), so Alt+F4 is given again until the window goes.
 close_program() {
   local id
-  id=$(xdotool search --onlyvisible --name '^Edit delphi repository$' | tail -1)
-  xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4
-  wineserver -w
+  for _ in $(seq 20); do
+    id=$(xdotool search --onlyvisible --name '^Edit delphi repository$' 2>/dev/null | tail -1 || true)
+    [ -n "$id" ] || { wineserver -w; return 0; }
+    xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4 2>/dev/null || true
+    sleep 1
+  done
+  fail "the program's window did not close on Alt+F4"
 }
 
 wineserver -w
