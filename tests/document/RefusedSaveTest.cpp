@@ -4,8 +4,8 @@
 // The refusals are real ones, also for root: a file without any write bit,
 // a folder removed, a file system mounted read-only in a namespace of our own.
 
+#include "ChildProcess.h"
 #include "FailureOf.h"
-#include "MountNamespace.h"
 #include "RecordingHost.h"
 #include "RepositoryUnderTest.h"
 #include "SystemReason.h"
@@ -146,19 +146,6 @@ TEST_F(RefusedSave, AnotherFileRefusedTooIsOfferedAgain)
 }
 
 #ifndef _WIN32
-constexpr int kSkip = 77;
-
-// Runs f in a child process and returns its exit code.
-int inChild(const std::function<int()>& f)
-{
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(f());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 TEST_F(RefusedSave, AReadOnlyMediumOffersAnotherFile)
 {

@@ -6,6 +6,7 @@
 
 #include "FailureOf.h"
 #include "RecordingHost.h"
+#include "RepositoryUnderTest.h"
 #include "TempDir.h"
 
 #include "ByteRowStorage.h"
@@ -97,7 +98,7 @@ private:
 #endif
 };
 
-class SaveLeftoversTest : public ::testing::Test {
+class SaveLeftoversTest : public ::testing::Test, protected RepositoryUnderTest {
 protected:
     void SetUp() override { file = dir.write(QStringLiteral("templates.dro"), kNow); }
 
@@ -112,12 +113,7 @@ protected:
 
     TempDir dir;
     QString file;
-    ByteRowStorage textStorage;
-    ByteRowStorage messageStorage;
-    LineBuffer text{textStorage};
-    LineBuffer messages{messageStorage};
-    RecordingHost host;
-    RepositoryState state{text, messages, host};
+    LineBuffer& text = buffer;
 };
 
 TEST_F(SaveLeftoversTest, WholeCopiesGoSilentlyAndOnlyASavesOwnFilesCount)

@@ -4,8 +4,8 @@
 // full or read-only file system in a namespace of our own, and system calls
 // failed or killed by strace.
 
+#include "ChildProcess.h"
 #include "FailureOf.h"
-#include "MountNamespace.h"
 #include "RecordingHost.h"
 #include "TempDir.h"
 
@@ -42,7 +42,6 @@
 namespace evantor::testing {
 namespace {
 
-constexpr int kSkip = 77;
 constexpr int kProbeStored = 42;
 
 // The system's words for an error, as the messages carry them.
@@ -90,18 +89,6 @@ std::string fileCapabilities(const QString& file, bool give = false)
         if (!(condition))             \
             return code;              \
     } while (false)
-
-// Runs f in a child process and returns its exit code.
-int inChild(const std::function<int()>& f)
-{
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(f());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 class StoreTextFault : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 
 #include "FailureOf.h"
 #include "RecordingHost.h"
+#include "RepositoryUnderTest.h"
 #include "TempDir.h"
 
 #include "ByteRowStorage.h"
@@ -81,7 +82,7 @@ TEST(FileNameEncoding, KeepsEveryByteOfAnArgumentAndShowsTheUnreadableOnes)
     EXPECT_EQ(names::argumentName(QStringLiteral("other.dro"), {"evantor", "x\xe9.dro"}), QStringLiteral("other.dro"));
 }
 
-class UnreadableName : public ::testing::Test {
+class UnreadableName : public ::testing::Test, protected RepositoryUnderTest {
 protected:
     void SetUp() override
     {
@@ -103,12 +104,7 @@ protected:
 
     TempDir dir;
     QByteArray root;
-    ByteRowStorage textStorage;
-    ByteRowStorage messageStorage;
-    LineBuffer text{textStorage};
-    LineBuffer messages{messageStorage};
-    RecordingHost host;
-    RepositoryState state{text, messages, host};
+    LineBuffer& text = buffer;
 };
 
 TEST_F(UnreadableName, IsRefusedAtOpenAndNeverTakenForTheFileItDecodesTo)

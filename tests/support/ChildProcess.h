@@ -1,12 +1,33 @@
 #pragma once
 
+// A test's own child process, for what would change the test program for
+// good: a namespace of its own, a limit, a mount.
+
 #ifndef _WIN32
+#include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+
+// The exit code of a child that could not set up what its test needs.
+inline constexpr int kSkip = 77;
+
+// Runs f in a child process and returns its exit code.
+inline int inChild(const std::function<int()>& f)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(f());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 // Makes the calling process the root of a mount namespace of its own, also
 // where the user is not root (through a user namespace), so that a test may
