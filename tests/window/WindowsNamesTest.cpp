@@ -92,8 +92,9 @@ TEST_F(WindowsNames, TheTextsFileIsNamedWithBackslashesWhicheverWayItsNameCameIn
                                                          .arg(QDir::toNativeSeparators(file),
                                                               systemReason(Reason::AccessDenied))});
              EXPECT_EQ(dialogs.saveFileRequests.size(), 1u);
-             if (!dialogs.saveFileRequests.empty())
+             if (!dialogs.saveFileRequests.empty()) {
                  EXPECT_EQ(dialogs.saveFileRequests[0].name, QDir::toNativeSeparators(file));
+             }
              EXPECT_FALSE(window->Memo1->lines().IsModified());
              QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
              return other;
