@@ -16,7 +16,7 @@ inline constexpr std::int64_t kMemoCapacity = 0x7FFFFFFF;
 
 // The largest text the window's editor takes: the largest that the window
 // opened within about 20 seconds, with its peak memory under a quarter of
-// the physical memory, on the machine it was measured on (README,
+// the physical memory, on the machine it was measured on (docs/saving.md,
 // "Capacity"). A larger file is refused before it is read.
 inline constexpr std::int64_t kEditorCapacity = 80'000'000;
 

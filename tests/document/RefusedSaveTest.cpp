@@ -7,7 +7,9 @@
 // them as the system writes them.
 
 #include "FailureOf.h"
+#include "MountNamespace.h"
 #include "RecordingHost.h"
+#include "RepositoryUnderTest.h"
 #include "SystemReason.h"
 #include "TempDir.h"
 
@@ -39,7 +41,7 @@ namespace {
 
 constexpr std::string_view kOld = "[C:\\Old\\Unit]\r\nType=FormTemplate\r\n\r\n[Repository Pages]\r\nForms=\r\n";
 
-class RefusedSave : public ::testing::Test {
+class RefusedSave : public ::testing::Test, protected RepositoryUnderTest {
 protected:
     void SetUp() override
     {
@@ -68,12 +70,6 @@ public:
     }
 
     TempDir dir;
-    ByteRowStorage textStorage;
-    ByteRowStorage messageStorage;
-    LineBuffer buffer{textStorage};
-    LineBuffer messages{messageStorage};
-    RecordingHost host;
-    RepositoryState state{buffer, messages, host};
     QString file;
 };
 
@@ -165,29 +161,6 @@ int inChild(const std::function<int()>& f)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// A mount namespace of our own, as root of it also where we are not.
-bool ownMountNamespace()
-{
-    const uid_t uid = geteuid();
-    const gid_t gid = getegid();
-    if (unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWNS | CLONE_NEWUSER) != 0)
-        return false;
-    if (uid != 0) {
-        auto put = [](const char* name, const std::string& text) {
-            const int fd = open(name, O_WRONLY);
-            const bool ok = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
-            if (fd >= 0)
-                close(fd);
-            return ok;
-        };
-        put("/proc/self/setgroups", "deny");
-        if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-            || !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            return false;
-    }
-    return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
 TEST_F(RefusedSave, AReadOnlyMediumOffersAnotherFile)

@@ -5,6 +5,7 @@
 // the prefix, the folder's own Windows path on Windows.
 
 #include "RecordingHost.h"
+#include "RepositoryUnderTest.h"
 #include "ScopedEnvironment.h"
 #include "ScratchWinePrefix.h"
 #include "TempDir.h"
@@ -44,7 +45,7 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
     return text;
 }
 
-class RepositoryCheckTest : public ::testing::Test {
+class RepositoryCheckTest : public ::testing::Test, protected RepositoryUnderTest {
 protected:
     void SetUp() override
     {
@@ -111,12 +112,6 @@ protected:
     QString ide;
     std::string ideWindows;
     QString repository;
-    ByteRowStorage textStorage;
-    ByteRowStorage messageStorage;
-    LineBuffer buffer{textStorage};
-    LineBuffer messages{messageStorage};
-    RecordingHost host;
-    RepositoryState state{buffer, messages, host};
 };
 
 // Repository files as they are found: each has all its files in place, so

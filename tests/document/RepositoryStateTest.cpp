@@ -1,5 +1,6 @@
 #include "FailureOf.h"
 #include "RecordingHost.h"
+#include "RepositoryUnderTest.h"
 #include "TempDir.h"
 
 #include "ByteRowStorage.h"
@@ -21,7 +22,7 @@ namespace {
 
 using Pages = std::vector<std::string>;
 
-class RepositoryStateTest : public ::testing::Test {
+class RepositoryStateTest : public ::testing::Test, protected RepositoryUnderTest {
 protected:
     QString open(std::string_view bytes, const QString& name = QStringLiteral("templates.dro"))
     {
@@ -39,12 +40,6 @@ protected:
     }
 
     TempDir dir;
-    ByteRowStorage textStorage;
-    ByteRowStorage messageStorage;
-    LineBuffer buffer{textStorage};
-    LineBuffer messages{messageStorage};
-    RecordingHost host;
-    RepositoryState state{buffer, messages, host};
 };
 
 std::string workedExample()

@@ -5,6 +5,7 @@
 // failed or killed by strace.
 
 #include "FailureOf.h"
+#include "MountNamespace.h"
 #include "RecordingHost.h"
 #include "TempDir.h"
 
@@ -177,25 +178,7 @@ TEST_F(StoreTextFault, FullAndReadOnlyFileSystemsKeepTheFile)
     const QByteArray mountPath = QFile::encodeName(mount);
     const QString onTmpfs = mount + QStringLiteral("/templates.dro");
     const int code = inChild([&]() -> int {
-        const uid_t uid = geteuid();
-        const gid_t gid = getegid();
-        if (unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWNS | CLONE_NEWUSER) != 0)
-            return kSkip;
-        if (uid != 0) {
-            auto put = [](const char* file, const std::string& text) {
-                const int fd = open(file, O_WRONLY);
-                const bool ok = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
-                if (fd >= 0)
-                    close(fd);
-                return ok;
-            };
-            put("/proc/self/setgroups", "deny");
-            if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-                || !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-                return kSkip;
-        }
-        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("tmpfs", mountPath.constData(), "tmpfs", 0, "size=256k") != 0)
+        if (!ownMountNamespace() || ::mount("tmpfs", mountPath.constData(), "tmpfs", 0, "size=256k") != 0)
             return kSkip;
         QFile old(onTmpfs);
         if (!old.open(QIODevice::WriteOnly) || old.write(kOld.data(), qint64(kOld.size())) != qint64(kOld.size()))

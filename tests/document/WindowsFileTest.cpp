@@ -5,6 +5,7 @@
 
 #include "FailureOf.h"
 #include "RecordingHost.h"
+#include "RepositoryUnderTest.h"
 #include "TempDir.h"
 #include "UnderWine.h"
 #include "VirtualisedFolder.h"
@@ -199,7 +200,7 @@ TEST_F(WindowsFile, ReadOnlyFileIsNotReplaced)
 }
 
 // A repository under %ProgramFiles(x86)%, and the place of its copy.
-class VirtualStoreCopy : public ::testing::Test {
+class VirtualStoreCopy : public ::testing::Test, protected RepositoryUnderTest {
 protected:
     void SetUp() override
     {
@@ -222,12 +223,6 @@ protected:
     VirtualisedFolder installed;
     QString file;
     QString copy;
-    ByteRowStorage textStorage;
-    ByteRowStorage messageStorage;
-    LineBuffer buffer{textStorage};
-    LineBuffer messages{messageStorage};
-    RecordingHost host;
-    RepositoryState state{buffer, messages, host};
 };
 
 TEST_F(VirtualStoreCopy, OpenOffersTheCopyTheIdeReads)

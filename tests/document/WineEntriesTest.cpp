@@ -3,6 +3,7 @@
 // Windows paths Wine gives the units; otherwise the paths as handed in.
 
 #include "RecordingHost.h"
+#include "RepositoryUnderTest.h"
 #include "ScopedEnvironment.h"
 #include "ScratchWinePrefix.h"
 
@@ -15,7 +16,7 @@
 namespace evantor::testing {
 namespace {
 
-class WineEntries : public ::testing::Test {
+class WineEntries : public ::testing::Test, protected RepositoryUnderTest {
 protected:
     void SetUp() override
     {
@@ -50,12 +51,6 @@ protected:
 
     ScratchWinePrefix scratch;
     QString about, shared, outside, outsideOnZ;
-    ByteRowStorage textStorage;
-    ByteRowStorage messageStorage;
-    LineBuffer buffer{textStorage};
-    LineBuffer messages{messageStorage};
-    RecordingHost host;
-    RepositoryState state{buffer, messages, host};
 };
 
 TEST_F(WineEntries, InsideAPrefixEachUnitGetsItsWindowsPath)
