@@ -90,7 +90,9 @@ key Return
 window "Evantor" >/dev/null || fail "the name without an extension gave no error box"
 key ctrl+c
 error=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
-grep -q '^Cannot open file C:/Work/templates: ' <<<"$error" || fail "the error box said: $error"
+# The dialog hands the name over with Qt's forward slashes; the box names
+# it as Windows does.
+grep -q '^Cannot open file C:\\Work\\templates: ' <<<"$error" || fail "the error box said: $error"
 key Return
 echo "windows-e2e: a typed name without an extension is taken as typed: $(grep '^Cannot open file' <<<"$error")"
 # The second time in the last name's folder with that name selected: the

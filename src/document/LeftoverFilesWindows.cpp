@@ -172,7 +172,7 @@ std::vector<Found> find(const QString& path, const QStringList& infixes, Place p
             || !isOneOf(ownerOf(handleOf(opened)), owners))
             continue;
         Found leftover;
-        leftover.path = file;
+        leftover.path = QDir::toNativeSeparators(file); // named beside the file, as Windows names it
         leftover.kind = kind;
         leftover.file = std::move(opened);
         leftover.size = std::int64_t((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);

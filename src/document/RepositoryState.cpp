@@ -28,15 +28,17 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
 {
     if (!confirmedName)
         return;
-    filePath_ = *confirmedName;
+    // In the system's own form, as every message names it: a dialog or a
+    // command line may hand it in with forward slashes on Windows.
+    filePath_ = QDir::toNativeSeparators(*confirmedName);
     // The IDE, virtualised by Windows, reads its own copy once it has one.
     if (const std::optional<QString> copy = VirtualStore::copyOf(filePath_);
         copy && QFileInfo(*copy).isFile()
         && host_.confirm(QStringLiteral("%1 has a copy that Windows gives to older programs such as the "
                                         "Delphi IDE: %2. Open that copy instead?")
-                             .arg(QDir::toNativeSeparators(filePath_), *copy))
+                             .arg(filePath_, *copy))
             == Answer::Yes)
-        filePath_ = *copy;
+        filePath_ = QDir::toNativeSeparators(*copy);
     host_.fileNamed(filePath_);
     text_.ClearText();
     try {
@@ -123,7 +125,9 @@ void RepositoryState::Save()
             const std::optional<QString> elsewhere = placeAfterRefusal(target, e);
             if (!elsewhere)
                 return;
-            target = *elsewhere;
+            // In the form the file was opened in, so that it compares
+            // with filePath_ and every message names it as the system does.
+            target = QDir::toNativeSeparators(*elsewhere);
             check = SaveCheck{FileStamp::of(target), std::nullopt};
         } catch (...) {
             keepWhatWasLeft();
@@ -150,7 +154,7 @@ std::optional<QString> RepositoryState::placeAfterRefusal(const QString& refused
         if (host_.confirm(QStringLiteral("Windows does not let this program write %1. Older programs such as "
                                          "the Delphi IDE are given a copy of it instead, and read it from "
                                          "there: %2. Save the text to that copy?")
-                              .arg(QDir::toNativeSeparators(refused), *copy))
+                              .arg(refused, *copy))
             != Answer::Yes)
             throw refusal;
         QDir().mkpath(QFileInfo(*copy).absolutePath());

@@ -3,6 +3,8 @@
 // another file, and a file confirmed there takes the text as Save As would.
 // The refusals are real ones, also for root: a file without any write bit,
 // a folder removed, a file system mounted read-only in a namespace of our own.
+// Names come in as Qt gives them, with forward slashes, and the host hears
+// them as the system writes them.
 
 #include "ChildProcess.h"
 #include "FailureOf.h"
@@ -62,7 +64,7 @@ public:
     {
         EXPECT_TRUE(TempDir::read(file) == kOld || !QFile::exists(file));
         EXPECT_TRUE(buffer.IsModified());
-        EXPECT_EQ(state.FilePath(), file);
+        EXPECT_EQ(state.FilePath(), QDir::toNativeSeparators(file));
         EXPECT_TRUE(host.fileNames.isEmpty());
         EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "saved"), 0);
     }
@@ -71,11 +73,12 @@ public:
     QString file;
 };
 
-// The reason in the system's words where the tests know them exactly.
+// The reason in the system's words where the tests know them exactly; the
+// file named as the system names files, with backslashes on Windows.
 QString refusal(const QString& path, [[maybe_unused]] Reason reason)
 {
 #ifdef _WIN32
-    return QStringLiteral("Cannot create file %1: ").arg(path);
+    return QStringLiteral("Cannot create file %1: ").arg(QDir::toNativeSeparators(path));
 #else
     return QStringLiteral("Cannot create file %1: %2").arg(path, systemReason(reason));
 #endif
@@ -97,12 +100,12 @@ TEST_P(RefusedSaveOf, TheTextGoesToTheFileChosenInstead)
     state.Save();
     ASSERT_EQ(host.refusals.size(), 1);
     EXPECT_TRUE(host.refusals[0].startsWith(refusal(file, GetParam().reason))) << host.refusals[0].toStdString();
-    EXPECT_EQ(host.otherFileRequests, QStringList{file});
+    EXPECT_EQ(host.otherFileRequests, QStringList{QDir::toNativeSeparators(file)});
     EXPECT_TRUE(TempDir::read(other) == buffer.Text());
     EXPECT_TRUE(TempDir::read(file) == kOld || !QFile::exists(file));
     // As after Save As: the file's path, stamp and flag; the pages stay.
-    EXPECT_EQ(state.FilePath(), other);
-    EXPECT_EQ(host.fileNames, QStringList{other});
+    EXPECT_EQ(state.FilePath(), QDir::toNativeSeparators(other));
+    EXPECT_EQ(host.fileNames, QStringList{QDir::toNativeSeparators(other)});
     EXPECT_FALSE(buffer.IsModified());
     EXPECT_EQ(host.log.back(), "saved");
     EXPECT_EQ(state.PageList(), std::vector<std::string>{"Forms"});
@@ -125,7 +128,7 @@ TEST_F(RefusedSave, DecliningTheOtherFileWritesNothing)
     makeReadOnly();
     state.Save(); // the host declines
     EXPECT_EQ(host.refusals.size(), 1);
-    EXPECT_EQ(host.otherFileRequests, QStringList{file});
+    EXPECT_EQ(host.otherFileRequests, QStringList{QDir::toNativeSeparators(file)});
     expectNothingSaved();
     EXPECT_EQ(dir.entries(), QStringList{QStringLiteral("Bin")});
 }
@@ -139,10 +142,10 @@ TEST_F(RefusedSave, AnotherFileRefusedTooIsOfferedAgain)
     state.Save();
     ASSERT_EQ(host.refusals.size(), 2);
     EXPECT_TRUE(host.refusals[1].startsWith(refusal(alsoGone, Reason::NotFound)));
-    EXPECT_EQ(host.otherFileRequests, (QStringList{file, alsoGone}));
+    EXPECT_EQ(host.otherFileRequests, (QStringList{QDir::toNativeSeparators(file), QDir::toNativeSeparators(alsoGone)}));
     EXPECT_TRUE(TempDir::read(good) == buffer.Text());
-    EXPECT_EQ(state.FilePath(), good);
-    EXPECT_EQ(host.fileNames, QStringList{good});
+    EXPECT_EQ(state.FilePath(), QDir::toNativeSeparators(good));
+    EXPECT_EQ(host.fileNames, QStringList{QDir::toNativeSeparators(good)});
 }
 
 #ifndef _WIN32

@@ -94,7 +94,7 @@ TEST_F(RepositoryStateTest, CancelledDialogChangesNothing)
     const QString file = open(workedExample());
     buffer.InsertAt(0, "typed");
     state.Open(std::nullopt);
-    EXPECT_EQ(state.FilePath(), file);
+    EXPECT_EQ(state.FilePath(), QDir::toNativeSeparators(file));
     EXPECT_EQ(state.InsertLine(), 41);
     EXPECT_EQ(buffer.LineAt(0), "typed");
     EXPECT_EQ(host.log, (std::vector<std::string>{"opened"}));
@@ -116,7 +116,7 @@ TEST_F(RepositoryStateTest, FailedOpenWithholdsSaveAndAdd)
     const QString good = open(workedExample());
     const QString bad = dir.write(QStringLiteral("binary.dro"), std::string("[x]\r\n\0tail", 10));
     EXPECT_THROW(state.Open(bad), RepositoryError);
-    EXPECT_EQ(state.FilePath(), bad);
+    EXPECT_EQ(state.FilePath(), QDir::toNativeSeparators(bad));
     EXPECT_EQ(buffer.Text(), "");
     EXPECT_FALSE(host.fileUsable);
     EXPECT_TRUE(host.pagesShown);
@@ -140,7 +140,7 @@ TEST_F(RepositoryStateTest, SaveAsksBeforeReplacingAFileChangedElsewhere)
     host.answers = {Answer::No};
     state.Save();
     ASSERT_EQ(host.confirmations.size(), 1);
-    EXPECT_TRUE(host.confirmations[0].contains(file));
+    EXPECT_TRUE(host.confirmations[0].contains(QDir::toNativeSeparators(file)));
     EXPECT_EQ(TempDir::read(file), "theirs, and longer than before\r\n");
     EXPECT_TRUE(buffer.IsModified());
 
@@ -163,7 +163,7 @@ TEST_F(RepositoryStateTest, SaveRefusesAFolderThatTookTheFilesName)
 #else
     const QString now = QString::fromLocal8Bit(std::strerror(EISDIR));
 #endif
-    EXPECT_EQ(host.toldOf([&] { state.Save(); }), QStringLiteral("Cannot create file %1: %2").arg(file, now));
+    EXPECT_EQ(host.toldOf([&] { state.Save(); }), QStringLiteral("Cannot create file %1: %2").arg(QDir::toNativeSeparators(file), now));
     EXPECT_TRUE(host.confirmations.isEmpty());
     EXPECT_TRUE(QFileInfo(file).isDir());
     EXPECT_TRUE(buffer.IsModified());

@@ -108,7 +108,7 @@ protected:
                               "be only partly saved. The backup holds the file's whole text from before that save. "
                               "Restore it? Yes puts that text back and removes the backup; No opens the file as "
                               "it is and keeps the backup.")
-            .arg(backupPath, file);
+            .arg(QDir::toNativeSeparators(backupPath), QDir::toNativeSeparators(file));
     }
 
     TempDir dir;
@@ -243,7 +243,7 @@ TEST_F(SaveLeftoversTest, ARestoreThatFailsFailsTheOpenAndKeepsBoth)
     // No write permission at all: no save writes the file, not even root's.
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QString failure = failureOf([&] { state.Open(file); });
-    EXPECT_TRUE(failure.startsWith(QStringLiteral("Cannot create file %1: ").arg(file))) << failure.toStdString();
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Cannot create file %1: ").arg(QDir::toNativeSeparators(file)))) << failure.toStdString();
     EXPECT_EQ(host.confirmations, QStringList{question(kept)});
     EXPECT_EQ(host.log, std::vector<std::string>{"openFailed"});
     EXPECT_FALSE(state.IsLoaded());

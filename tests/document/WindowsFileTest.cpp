@@ -235,9 +235,11 @@ TEST_F(VirtualStoreCopy, OpenOffersTheCopyTheIdeReads)
     EXPECT_EQ(host.fileNames, QStringList{copy});
     EXPECT_TRUE(buffer.Text() == kTheIdesCopy);
 
+    // Given with forward slashes, as Qt's dialogs hand it over: named as
+    // Windows names it all the same.
     host = RecordingHost();
     host.answers = {Answer::No};
-    state.Open(file);
+    state.Open(QDir::fromNativeSeparators(file));
     EXPECT_EQ(host.confirmations, QStringList{openQuestion()});
     EXPECT_EQ(state.FilePath(), file);
     EXPECT_EQ(host.fileNames, QStringList{file});

@@ -94,8 +94,8 @@ TEST(CommandLine, AFileOpensAsTheConfirmedDialogOpensIt)
         });
         EXPECT_EQ(fromCommandLine.reading, viaDialog.reading);
         EXPECT_EQ(fromCommandLine.title, viaDialog.title);
-        EXPECT_EQ(fromCommandLine.nextDialogName, file);
-        EXPECT_EQ(viaDialog.nextDialogName, file);
+        EXPECT_EQ(fromCommandLine.nextDialogName, QDir::toNativeSeparators(file));
+        EXPECT_EQ(viaDialog.nextDialogName, QDir::toNativeSeparators(file));
         EXPECT_EQ(viaDialog.reading.saveUsable, c.bytes != nullptr);
         EXPECT_EQ(viaDialog.reading.errors.isEmpty(), c.bytes != nullptr);
     }

@@ -40,7 +40,8 @@ TEST_F(Loading, TheQuestionAboutABackupStandsUnderTheOrdinaryPointer)
     dialogs.confirmAnswers.push_back(BoxAnswer::Yes);
     const QString file = openWithKeys("[C:\\Old\\Unit]\r\nType=Form");
     ASSERT_EQ(dialogs.confirmations.size(), 1);
-    const QString named = QStringLiteral("The backup %1 was left by a save of %2 ").arg(backup, file);
+    const QString named = QStringLiteral("The backup %1 was left by a save of %2 ")
+                              .arg(QDir::toNativeSeparators(backup), QDir::toNativeSeparators(file));
     EXPECT_TRUE(dialogs.confirmations[0].startsWith(named));
     EXPECT_EQ(dialogs.confirmationCursors, QList<Qt::CursorShape>{Qt::ArrowCursor});
     EXPECT_EQ(window->Memo1->lines().Text(), old);

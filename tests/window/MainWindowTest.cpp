@@ -127,7 +127,7 @@ TEST_F(MainWindow, ALoadFailureShowsTheErrorBoxAndTheWindowGoesOn)
     const QString missing = dir.path(QStringLiteral("missing.dro"));
     dialogs.openAnswers.push_back(missing);
     QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot open file %1: %2.").arg(missing, systemReason(Reason::NotFound))});
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot open file %1: %2.").arg(QDir::toNativeSeparators(missing), systemReason(Reason::NotFound))});
     EXPECT_EQ(dialogs.errorCaptions, QStringList{QStringLiteral("evantor")});
     EXPECT_FALSE(window->SaveRep->isEnabled());
     EXPECT_TRUE(window->OpenRep->isEnabled());
@@ -137,7 +137,7 @@ TEST_F(MainWindow, ALoadFailureShowsTheErrorBoxAndTheWindowGoesOn)
     EXPECT_EQ(dialogs.errors.size(), 1);
     // The dialog starts at the name confirmed last.
     ASSERT_EQ(dialogs.openRequests.size(), 2u);
-    EXPECT_EQ(dialogs.openRequests[1].lastName, missing);
+    EXPECT_EQ(dialogs.openRequests[1].lastName, QDir::toNativeSeparators(missing));
     EXPECT_EQ(dialogs.openRequests[0].title, QStringLiteral("Open files"));
 }
 

@@ -212,8 +212,9 @@ TEST(RealDialogs, SaveDialogStartsAtTheFileAndAsksBeforeReplacingOne)
     TempDir dir;
     const QString refused = dir.write(QStringLiteral("templates.dro"), "[Repository Pages]\r\n");
     const QString existing = dir.write(QStringLiteral("other.dro"), "[Repository Pages]\r\n");
+    // Named as the window names the text's file: with backslashes on Windows.
     const SaveFileRequest request{QStringLiteral("Save to another file"), QStringLiteral("Repository files"),
-                                  QStringLiteral("*.dro"), refused};
+                                  QStringLiteral("*.dro"), QDir::toNativeSeparators(refused)};
     QtDialogs dialogs;
     QString title;
     QString folder;

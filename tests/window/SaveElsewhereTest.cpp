@@ -32,7 +32,7 @@ protected:
 
     static QString refusal(const QString& file)
     {
-        return QStringLiteral("Cannot create file %1: %2.").arg(file, systemReason(Reason::AccessDenied));
+        return QStringLiteral("Cannot create file %1: %2.").arg(QDir::toNativeSeparators(file), systemReason(Reason::AccessDenied));
     }
 };
 
@@ -49,10 +49,10 @@ TEST_F(SaveElsewhere, CtrlSOnARefusedFileOffersAnotherAndTheTextGoesThere)
     EXPECT_EQ(dialogs.saveFileRequests[0].title, QStringLiteral("Save to another file"));
     EXPECT_EQ(dialogs.saveFileRequests[0].filterName, QStringLiteral("Repository files"));
     EXPECT_EQ(dialogs.saveFileRequests[0].filterPattern, QStringLiteral("*.dro"));
-    EXPECT_EQ(dialogs.saveFileRequests[0].name, file);
+    EXPECT_EQ(dialogs.saveFileRequests[0].name, QDir::toNativeSeparators(file));
     EXPECT_TRUE(TempDir::read(other) == text);
     EXPECT_TRUE(TempDir::read(file) == repository());
-    EXPECT_EQ(window->repository().FilePath(), other);
+    EXPECT_EQ(window->repository().FilePath(), QDir::toNativeSeparators(other));
     EXPECT_FALSE(window->Memo1->lines().IsModified());
     EXPECT_EQ(panel(TEVantor::kModifiedPanel), QString());
     EXPECT_EQ(window->RepPages->count(), 3);
@@ -67,7 +67,7 @@ TEST_F(SaveElsewhere, CtrlSOnARefusedFileOffersAnotherAndTheTextGoesThere)
     EXPECT_EQ(dialogs.confirmations, asked);
     // And the next Open starts there.
     QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.openRequests.back().lastName, other);
+    EXPECT_EQ(dialogs.openRequests.back().lastName, QDir::toNativeSeparators(other));
 }
 
 TEST_F(SaveElsewhere, ACancelledDialogWritesNothing)
@@ -78,11 +78,11 @@ TEST_F(SaveElsewhere, ACancelledDialogWritesNothing)
     EXPECT_EQ(dialogs.saveFileRequests.size(), 1u);
     EXPECT_TRUE(TempDir::read(file) == repository());
     EXPECT_EQ(dir.entries(), (QStringList{QStringLiteral("Work"), QStringLiteral("templates.dro")}));
-    EXPECT_EQ(window->repository().FilePath(), file);
+    EXPECT_EQ(window->repository().FilePath(), QDir::toNativeSeparators(file));
     EXPECT_TRUE(window->Memo1->lines().IsModified());
     EXPECT_TRUE(window->SaveRep->isEnabled());
     QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.openRequests.back().lastName, file);
+    EXPECT_EQ(dialogs.openRequests.back().lastName, QDir::toNativeSeparators(file));
 }
 
 } // namespace

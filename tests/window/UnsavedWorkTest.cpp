@@ -26,7 +26,10 @@ protected:
         return file;
     }
 
-    QString question(const QString& file) const { return QStringLiteral("Save the changes to %1?").arg(file); }
+    QString question(const QString& file) const
+    {
+        return QStringLiteral("Save the changes to %1?").arg(QDir::toNativeSeparators(file));
+    }
 
     // The three ways of leaving the text, as the user starts them.
     struct Way {
@@ -100,7 +103,7 @@ TEST_F(UnsavedWork, AFailedSaveClosesNothingAndTellsWhy)
         EXPECT_FALSE(way.wentOn(*this));
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot create file %1: %2.")
-                                                  .arg(file, systemReason(Reason::AccessDenied))});
+                                                  .arg(QDir::toNativeSeparators(file), systemReason(Reason::AccessDenied))});
         EXPECT_EQ(dialogs.saveFileRequests.size(), 1u); // and cancelled
         EXPECT_TRUE(TempDir::read(file) == repository());
         EXPECT_TRUE(window->Memo1->lines().IsModified());
@@ -124,14 +127,14 @@ TEST_F(UnsavedWork, ARefusedSaveMayGoToAnotherFileAndTheWindowGoesOn)
         dialogs.saveFileAnswers.push_back(other);
         way.start(*this);
         EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot create file %1: %2.")
-                                                  .arg(file, systemReason(Reason::AccessDenied))});
+                                                  .arg(QDir::toNativeSeparators(file), systemReason(Reason::AccessDenied))});
         ASSERT_EQ(dialogs.saveFileRequests.size(), 1u);
-        EXPECT_EQ(dialogs.saveFileRequests[0].name, file);
+        EXPECT_EQ(dialogs.saveFileRequests[0].name, QDir::toNativeSeparators(file));
         EXPECT_TRUE(way.wentOn(*this));
         EXPECT_TRUE(TempDir::read(other) == changed);
         EXPECT_TRUE(TempDir::read(file) == repository());
         if (dialogs.openRequests.size() == 2) {
-            EXPECT_EQ(dialogs.openRequests[1].lastName, other);
+            EXPECT_EQ(dialogs.openRequests[1].lastName, QDir::toNativeSeparators(other));
         }
         ::chmod(QFile::encodeName(file).constData(), 0644);
     }

@@ -21,7 +21,9 @@ protected:
 
     void openByKeys()
     {
-        dialogs.openAnswers.push_back(file);
+        // As the system's dialog hands it over, with forward slashes: the
+        // question and the next dialog name it as Windows does.
+        dialogs.openAnswers.push_back(QDir::fromNativeSeparators(file));
         QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
     }
 
