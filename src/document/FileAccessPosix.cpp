@@ -103,15 +103,6 @@ FileStamp stampFrom(const struct stat& st, const FilePlace& place)
     return stamp;
 }
 
-FileStamp unreachable(const FilePlace& place)
-{
-    FileStamp stamp;
-    stamp.exists = true;
-    stamp.kind = FileStamp::Kind::Unreachable;
-    stamp.place = place.path;
-    return stamp;
-}
-
 // What the save would go over, where that is no regular file.
 bool refuseKind(mode_t mode)
 {
@@ -455,7 +446,7 @@ FileStamp stampAt(const FilePlace& place)
         return missing;
     }
     fail();
-    return unreachable(place);
+    return FileStamp::unreachable(place.path);
 }
 
 FileStamp stampOf(const NativeFile& file, const FilePlace& place)
@@ -464,7 +455,7 @@ FileStamp stampOf(const NativeFile& file, const FilePlace& place)
     if (::fstat(fd(file), &st) == 0)
         return stampFrom(st, place);
     fail();
-    return unreachable(place);
+    return FileStamp::unreachable(place.path);
 }
 
 bool openTarget(const FilePlace& place, NativeFile& file, SaveTarget& target)

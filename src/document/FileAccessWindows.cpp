@@ -205,15 +205,6 @@ bool failBecause(const QString& reason)
     return false;
 }
 
-FileStamp unreachable(const FilePlace& place)
-{
-    FileStamp stamp;
-    stamp.exists = true;
-    stamp.kind = FileStamp::Kind::Unreachable;
-    stamp.place = place.path;
-    return stamp;
-}
-
 std::int64_t nanoseconds(const FILETIME& time)
 {
     return std::int64_t((std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime) * 100;
@@ -224,7 +215,7 @@ FileStamp stampOfHandle(HANDLE handle, const FilePlace& place)
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info)) {
         fail();
-        return unreachable(place);
+        return FileStamp::unreachable(place.path);
     }
     FileStamp stamp;
     stamp.exists = true;
@@ -319,7 +310,7 @@ FileStamp stampAt(const FilePlace& place)
             return missing;
         }
         failWith(code);
-        return unreachable(place);
+        return FileStamp::unreachable(place.path);
     }
     const FileStamp stamp = stampOfHandle(handle, place);
     CloseHandle(handle);

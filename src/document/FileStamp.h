@@ -35,6 +35,8 @@ struct FileStamp {
 
     // Follows path as a save follows it.
     static FileStamp of(const QString& path);
+    // A name that cannot be followed to a file, shown as place.
+    static FileStamp unreachable(const QString& place);
 
     bool sameFileAs(const FileStamp& other) const
     {
