@@ -8,7 +8,7 @@
 
 #include "ProbeSupport.h"
 
-#include "CodePage.h"
+#include "text/CodePage.h"
 
 #include <QFile>
 #include <QMainWindow>

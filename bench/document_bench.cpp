@@ -13,11 +13,12 @@
 #include "GeneratedRepository.h"
 #include "RecordingHost.h"
 
-#include "ByteRowStorage.h"
-#include "LineBuffer.h"
+#include "text/ByteRowStorage.h"
+#include "text/LineBuffer.h"
 #include "RepositoryError.h"
 #include "RepositoryState.h"
-#include "RowStorage.h"
+#include "text/RowStorage.h"
+#include "editor/EditorRowStorage.h"
 
 #include <QDir>
 #include <QFile>

@@ -21,7 +21,7 @@
 #include "GeneratedRepository.h"
 #include "ScriptedDialogs.h"
 
-#include "CodePage.h"
+#include "text/CodePage.h"
 #include "filebrowser/FileListBox.h"
 #include "editor/MemoEdit.h"
 #include "editor/MessageView.h"

@@ -6,9 +6,9 @@
 #include "RecordingHost.h"
 #include "ReferenceText.h"
 
-#include "ByteRowStorage.h"
+#include "text/ByteRowStorage.h"
 #include "EntryBlock.h"
-#include "LineBuffer.h"
+#include "text/LineBuffer.h"
 #include "RepositoryError.h"
 #include "RepositoryState.h"
 

@@ -1,18 +1,18 @@
 #include "RepositoryState.h"
 
-#include "AtomicFileWriter.h"
-#include "CodePage.h"
-#include "EditTransaction.h"
+#include "files/AtomicFileWriter.h"
+#include "text/CodePage.h"
+#include "text/EditTransaction.h"
 #include "EntryBlock.h"
-#include "EntryFiles.h"
-#include "FileNameEncoding.h"
-#include "IniRow.h"
-#include "LineBuffer.h"
-#include "RepositoryCheck.h"
+#include "paths/EntryFiles.h"
+#include "files/FileNameEncoding.h"
+#include "check/IniRow.h"
+#include "text/LineBuffer.h"
+#include "check/RepositoryCheck.h"
 #include "RepositoryError.h"
 #include "RepositoryHost.h"
-#include "SaveLeftovers.h"
-#include "VirtualStore.h"
+#include "files/SaveLeftovers.h"
+#include "paths/VirtualStore.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileStamp.h"
-#include "WinePrefix.h"
+#include "files/FileStamp.h"
+#include "paths/WinePrefix.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "TEVantor.h"
 
-#include "FileAccess.h"
-#include "FileNameEncoding.h"
+#include "files/FileAccess.h"
+#include "files/FileNameEncoding.h"
 
 namespace evantor {
 
@@ -13,7 +13,7 @@ void TEVantor::openFile(const QString& path)
     // going up from where the folder before it really is. A name whose bytes
     // the system cannot be handed is not resolved (that would resolve
     // another file's name) but left for Open to refuse.
-    const QString name = file_name_encoding::isReadable(path) ? fileaccess::absoluteName(path) : path;
+    const QString name = file_name_encoding::isReadable(path) ? file_access::absoluteName(path) : path;
     errorBox_.guard([this, &name] { repository().Open(name); });
 }
 

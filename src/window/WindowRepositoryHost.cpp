@@ -2,8 +2,8 @@
 
 #include "TEVantor.h"
 
-#include "CodePage.h"
-#include "LineBuffer.h"
+#include "text/CodePage.h"
+#include "text/LineBuffer.h"
 #include "editor/MemoEdit.h"
 #include "editor/MessageView.h"
 #include "filebrowser/FileListBox.h"

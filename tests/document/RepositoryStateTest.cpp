@@ -3,8 +3,8 @@
 #include "RepositoryUnderTest.h"
 #include "TempDir.h"
 
-#include "ByteRowStorage.h"
-#include "LineBuffer.h"
+#include "text/ByteRowStorage.h"
+#include "text/LineBuffer.h"
 #include "RepositoryError.h"
 #include "RepositoryState.h"
 

@@ -8,10 +8,10 @@
 #include "ReferenceText.h"
 #include "TempDir.h"
 
-#include "CodePage.h"
-#include "LineBuffer.h"
+#include "text/CodePage.h"
+#include "text/LineBuffer.h"
 #include "RepositoryError.h"
-#include "RowStorage.h"
+#include "text/RowStorage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ByteRowStorage.h"
-#include "LineBuffer.h"
+#include "text/ByteRowStorage.h"
+#include "text/LineBuffer.h"
 #include "RecordingHost.h"
 #include "RepositoryState.h"
 

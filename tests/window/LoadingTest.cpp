@@ -3,7 +3,7 @@
 
 #include "WindowFixture.h"
 
-#include "RowStorage.h"
+#include "editor/EditorRowStorage.h"
 
 #include <QCursor>
 #include <QGuiApplication>

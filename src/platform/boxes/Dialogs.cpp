@@ -61,7 +61,7 @@ SaveChoice QtDialogs::askToSave(QWidget* parent, const QString& text)
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request)
 {
     const FocusReturn focusReturn;
-    return openfiledialog::exec(parent, request);
+    return open_file_dialog::exec(parent, request);
 }
 
 std::optional<QString> QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request)

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace evantor::openfiledialog {
+namespace evantor::open_file_dialog {
 
 // Shows the open dialog that users of this system know, modal to parent's
 // window, and returns the confirmed name as typed (no extension added, no
@@ -17,4 +17,4 @@ namespace evantor::openfiledialog {
 // for refuse a name that names no file.
 std::optional<QString> exec(QWidget* parent, const OpenFileRequest& request);
 
-} // namespace evantor::openfiledialog
+} // namespace evantor::open_file_dialog

@@ -6,7 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace evantor::openfiledialog {
+namespace evantor::open_file_dialog {
 
 std::optional<QString> exec(QWidget* parent, const OpenFileRequest& request)
 {
@@ -29,4 +29,4 @@ std::optional<QString> exec(QWidget* parent, const OpenFileRequest& request)
     return dialog.selectedFiles().constFirst();
 }
 
-} // namespace evantor::openfiledialog
+} // namespace evantor::open_file_dialog

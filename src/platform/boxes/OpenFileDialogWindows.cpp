@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace evantor::openfiledialog {
+namespace evantor::open_file_dialog {
 
 namespace {
 
@@ -148,4 +148,4 @@ std::optional<QString> exec(QWidget* parent, const OpenFileRequest& request)
     return shown.name;
 }
 
-} // namespace evantor::openfiledialog
+} // namespace evantor::open_file_dialog

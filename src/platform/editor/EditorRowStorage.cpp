@@ -1,6 +1,6 @@
 #include "editor/EditorRowStorage.h"
 
-#include "CodePage.h"
+#include "text/CodePage.h"
 #include "RepositoryError.h"
 
 #include <QTextBlock>

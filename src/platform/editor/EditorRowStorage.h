@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowStorage.h"
+#include "text/RowStorage.h"
 
 #include <QObject>
 #include <QTextCursor>
@@ -8,6 +8,12 @@
 class QTextDocument;
 
 namespace evantor {
+
+// The largest text the window's editor takes: the largest that the window
+// opened within about 20 seconds, with its peak memory under a quarter of
+// the physical memory, on the machine it was measured on (docs/saving.md,
+// "Capacity"). A larger file is refused before it is read.
+inline constexpr std::int64_t kEditorCapacity = 80'000'000;
 
 class CodePage;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CodePage.h"
-#include "LineBuffer.h"
+#include "text/CodePage.h"
+#include "text/LineBuffer.h"
 #include "editor/EditorRowStorage.h"
 
 #include <QList>

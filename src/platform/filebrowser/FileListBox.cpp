@@ -3,7 +3,7 @@
 #include "boxes/ErrorBox.h"
 #include "filebrowser/DriveList.h"
 
-#include "FileNameEncoding.h"
+#include "files/FileNameEncoding.h"
 
 #include <QDir>
 #include <QDirIterator>

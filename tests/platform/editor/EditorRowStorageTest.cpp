@@ -1,6 +1,6 @@
 #include "LineBufferContract.h"
 
-#include "CodePage.h"
+#include "text/CodePage.h"
 #include "editor/EditorRowStorage.h"
 #include "editor/MemoEdit.h"
 

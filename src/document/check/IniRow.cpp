@@ -1,0 +1,68 @@
+#include "check/IniRow.h"
+
+namespace evantor {
+
+namespace {
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+IniRow::IniRow(std::string_view row)
+{
+    const std::string_view trimmed = trimBlanks(row);
+    if (trimmed.empty()) {
+        kind_ = Kind::Blank;
+    } else if (trimmed.front() == ';') {
+        kind_ = Kind::Comment;
+    } else if (trimmed.front() == '[') {
+        // A bracket that is never closed opens no section.
+        if (trimmed.back() == ']') {
+            kind_ = Kind::Section;
+            section_ = trimmed.substr(1, trimmed.size() - 2);
+        }
+    } else if (const auto equals = row.find('='); equals != std::string_view::npos) {
+        key_ = trimBlanks(row.substr(0, equals));
+        value_ = row.substr(equals + 1);
+        if (!key_.empty())
+            kind_ = Kind::KeyValue;
+    }
+}
+
+bool IniRow::hasKey(std::string_view name) const
+{
+    if (kind_ != Kind::KeyValue || key_.size() != name.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (asciiLower(key_[i]) != asciiLower(name[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string_view IniRow::trimBlanks(std::string_view s)
+{
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+std::string IniRow::pageName(std::string_view line)
+{
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return std::string(line);
+    return std::string(trimBlanks(line.substr(0, equals)));
+}
+
+bool IniRow::startsSection(std::string_view row)
+{
+    const std::string_view trimmed = trimBlanks(row);
+    return trimmed.empty() || trimmed.front() == '[';
+}
+
+} // namespace evantor

@@ -1,0 +1,202 @@
+#include "files/LeftoverFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+#include <windows.h>
+#include <aclapi.h>
+
+namespace evantor::leftover_files {
+
+namespace {
+
+constexpr qsizetype kUniqueEnding = 6;
+
+std::wstring native(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+HANDLE handleOf(const file_access::NativeFile& file)
+{
+    return reinterpret_cast<HANDLE>(file.handle());
+}
+
+bool isUniqueEnding(QStringView ending)
+{
+    if (ending.size() != kUniqueEnding)
+        return false;
+    for (const QChar c : ending) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
+// A security identifier, copied out of whatever held it.
+using Sid = std::unique_ptr<BYTE[]>;
+
+Sid copyOf(PSID sid)
+{
+    if (!sid || !IsValidSid(sid))
+        return {};
+    const DWORD length = GetLengthSid(sid);
+    Sid copy(new BYTE[length]);
+    return CopySid(length, copy.get(), sid) ? std::move(copy) : Sid();
+}
+
+Sid ownerOf(HANDLE file)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor)
+        != ERROR_SUCCESS)
+        return {};
+    Sid copy = copyOf(owner);
+    LocalFree(descriptor);
+    return copy;
+}
+
+// This user, and the owner that what it creates gets (an elevated
+// administrator's files belong to the Administrators group).
+std::vector<Sid> ourselves()
+{
+    std::vector<Sid> sids;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return sids;
+    for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+        DWORD length = 0;
+        GetTokenInformation(token, kind, nullptr, 0, &length);
+        if (length == 0)
+            continue;
+        const std::unique_ptr<BYTE[]> buffer(new BYTE[length]);
+        if (!GetTokenInformation(token, kind, buffer.get(), length, &length))
+            continue;
+        const PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.get())->User.Sid
+                                           : reinterpret_cast<TOKEN_OWNER*>(buffer.get())->Owner;
+        if (Sid copy = copyOf(sid))
+            sids.push_back(std::move(copy));
+    }
+    CloseHandle(token);
+    return sids;
+}
+
+bool isOneOf(const Sid& owner, const std::vector<Sid>& sids)
+{
+    if (!owner)
+        return false;
+    for (const Sid& sid : sids) {
+        if (EqualSid(owner.get(), sid.get()))
+            return true;
+    }
+    return false;
+}
+
+// Whether this user may put a new file into folder: the system checks that
+// right when the folder is opened asking for it.
+bool takesNewFiles(const QString& folder)
+{
+    const HANDLE handle = CreateFileW(native(folder).c_str(), FILE_ADD_FILE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(handle);
+    return true;
+}
+
+std::int64_t ticks(const FILETIME& time)
+{
+    return std::int64_t((std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+} // namespace
+
+std::vector<Found> find(const QString& path, const QStringList& infixes, Place place)
+{
+    std::vector<Found> found;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty() || !QFileInfo(target).isFile())
+        return found;
+    const file_access::NativeFile original(reinterpret_cast<std::intptr_t>(
+        CreateFileW(native(target).c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr)));
+    if (handleOf(original) == INVALID_HANDLE_VALUE)
+        return found;
+    std::vector<Sid> owners = ourselves();
+    if (Sid owner = ownerOf(handleOf(original)))
+        owners.push_back(std::move(owner));
+
+    const QString home = QFileInfo(target).absolutePath();
+    QStringList prefixes;
+    for (const QString& infix : infixes)
+        prefixes.append(QFileInfo(target).fileName() + infix);
+    QString folder = home;
+    if (place == Place::TemporaryFolder) {
+        if (takesNewFiles(home))
+            return found;
+        folder = QDir::tempPath();
+    }
+    WIN32_FIND_DATAW entry{};
+    const HANDLE listing = FindFirstFileExW(native(folder + QStringLiteral("/*")).c_str(), FindExInfoBasic, &entry,
+                                            FindExSearchNameMatch, nullptr, 0);
+    if (listing == INVALID_HANDLE_VALUE)
+        return found;
+    do {
+        const QString name = QString::fromWCharArray(entry.cFileName);
+        // Names on Windows match whatever their letter case.
+        int kind = 0;
+        while (kind < prefixes.size()
+               && !(name.startsWith(prefixes[kind], Qt::CaseInsensitive)
+                    && isUniqueEnding(QStringView(name).mid(prefixes[kind].size()))))
+            ++kind;
+        if (kind == prefixes.size())
+            continue;
+        if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        const QString file = folder + QLatin1Char('/') + name;
+        // The link itself, were the name one now; DELETE, so that the very
+        // file checked is the one removed.
+        file_access::NativeFile opened(reinterpret_cast<std::intptr_t>(
+            CreateFileW(native(file).c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
+        if (handleOf(opened) == INVALID_HANDLE_VALUE)
+            continue;
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(handleOf(opened), &info) || info.nNumberOfLinks != 1
+            || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            || !isOneOf(ownerOf(handleOf(opened)), owners))
+            continue;
+        Found leftover;
+        leftover.path = QDir::toNativeSeparators(file); // named beside the file, as Windows names it
+        leftover.kind = kind;
+        leftover.file = std::move(opened);
+        leftover.size = std::int64_t((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+        leftover.modified = ticks(info.ftLastWriteTime);
+        leftover.device = info.dwVolumeSerialNumber;
+        leftover.index = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        found.push_back(std::move(leftover));
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
+    return found;
+}
+
+bool remove(Found& found)
+{
+    if (!found.file.isOpen())
+        return false;
+    // The handle is the file that was checked, whatever its name leads to
+    // now; it goes once the handle is closed.
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(handleOf(found.file), FileDispositionInfo, &disposition, sizeof disposition))
+        return false;
+    found.file = file_access::NativeFile();
+    return true;
+}
+
+} // namespace evantor::leftover_files
