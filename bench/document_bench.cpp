@@ -13,12 +13,12 @@
 #include "GeneratedRepository.h"
 #include "RecordingHost.h"
 
-#include "text/ByteRowStorage.h"
-#include "text/LineBuffer.h"
 #include "RepositoryError.h"
 #include "RepositoryState.h"
-#include "text/RowStorage.h"
 #include "editor/EditorRowStorage.h"
+#include "text/ByteRowStorage.h"
+#include "text/LineBuffer.h"
+#include "text/RowStorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,8 +32,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 

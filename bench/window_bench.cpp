@@ -21,11 +21,11 @@
 #include "GeneratedRepository.h"
 #include "ScriptedDialogs.h"
 
-#include "text/CodePage.h"
-#include "filebrowser/FileListBox.h"
+#include "TEVantor.h"
 #include "editor/MemoEdit.h"
 #include "editor/MessageView.h"
-#include "TEVantor.h"
+#include "filebrowser/FileListBox.h"
+#include "text/CodePage.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,10 +42,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
-#include <unistd.h>
 #include <ctime>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -312,7 +312,7 @@ double addPerFile(const QString& repository)
                w.window.AddToRep->trigger();
                QApplication::processEvents();
            })
-        / 1000;
+           / 1000;
 }
 
 void BM_AddPerFileMillionVsLargeRepository(benchmark::State& state)
@@ -331,12 +331,18 @@ void BM_AddPerFileMillionVsLargeRepository(benchmark::State& state)
 QString keyName(Qt::Key key)
 {
     switch (key) {
-    case Qt::Key_Return: return QStringLiteral("Return");
-    case Qt::Key_Up: return QStringLiteral("Up");
-    case Qt::Key_Down: return QStringLiteral("Down");
-    case Qt::Key_End: return QStringLiteral("End");
-    case Qt::Key_Backspace: return QStringLiteral("Backspace");
-    default: return QStringLiteral("a letter");
+    case Qt::Key_Return:
+        return QStringLiteral("Return");
+    case Qt::Key_Up:
+        return QStringLiteral("Up");
+    case Qt::Key_Down:
+        return QStringLiteral("Down");
+    case Qt::Key_End:
+        return QStringLiteral("End");
+    case Qt::Key_Backspace:
+        return QStringLiteral("Backspace");
+    default:
+        return QStringLiteral("a letter");
     }
 }
 

@@ -6,11 +6,11 @@
 #include "RecordingHost.h"
 #include "ReferenceText.h"
 
-#include "text/ByteRowStorage.h"
 #include "EntryBlock.h"
-#include "text/LineBuffer.h"
 #include "RepositoryError.h"
 #include "RepositoryState.h"
+#include "text/ByteRowStorage.h"
+#include "text/LineBuffer.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace evantor;
     // On a memory file system where there is one: saving syncs to disk.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/evantor-fuzz-XXXXXX")
-                                                                        : QDir::tempPath() + QStringLiteral("/evantor-fuzz-XXXXXX"));
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/evantor-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/evantor-fuzz-XXXXXX"));
     const QString file = dir.filePath(QStringLiteral("fuzz.dro"));
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     writeFile(file, bytes);

@@ -4,8 +4,8 @@
 // render_icon --ico SVG FILE.ico SIZE...: one Windows icon file holding the
 // picture at every size, for the program file and its installer.
 
-#include <QByteArray>
 #include <QBuffer>
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -55,12 +55,12 @@ QByteArray iconImage(const QImage& picture)
     }
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
     const int size = argb.width();
-    append32(bytes, 40);            // BITMAPINFOHEADER
+    append32(bytes, 40); // BITMAPINFOHEADER
     append32(bytes, quint32(size));
     append32(bytes, quint32(size * 2)); // colour rows, then the mask's
     append16(bytes, 1);
     append16(bytes, 32);
-    append32(bytes, 0);             // BI_RGB
+    append32(bytes, 0); // BI_RGB
     append32(bytes, 0);
     append32(bytes, 0);
     append32(bytes, 0);

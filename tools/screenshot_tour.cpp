@@ -4,13 +4,13 @@
 
 #include "TourDialogs.h"
 
+#include "TEVantor.h"
 #include "docking/BandGrip.h"
 #include "docking/ControlBar.h"
-#include "filebrowser/DirectoryListBox.h"
-#include "filebrowser/FileListBox.h"
 #include "editor/MemoEdit.h"
 #include "editor/MessageView.h"
-#include "TEVantor.h"
+#include "filebrowser/DirectoryListBox.h"
+#include "filebrowser/FileListBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -86,7 +86,8 @@ int main(int argc, char** argv)
 
     QTest::keyClicks(window.RepPages->lineEdit(), QStringLiteral("Forms"));
     evantor::FileListBox* files = window.FBox1;
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier, files->visualItemRect(files->item(0)).center());
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      files->visualItemRect(files->item(0)).center());
     QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       files->visualItemRect(files->item(3)).center());
     QTest::keyClick(window.Memo1, Qt::Key_A, Qt::ControlModifier);

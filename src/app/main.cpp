@@ -1,7 +1,7 @@
+#include "TEVantor.h"
 #include "accessibility/Accessibility.h"
 #include "boxes/Dialogs.h"
 #include "boxes/ErrorBox.h"
-#include "TEVantor.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

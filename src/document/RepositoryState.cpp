@@ -1,18 +1,18 @@
 #include "RepositoryState.h"
 
-#include "files/AtomicFileWriter.h"
-#include "text/CodePage.h"
-#include "text/EditTransaction.h"
 #include "EntryBlock.h"
-#include "paths/EntryFiles.h"
-#include "files/FileNameEncoding.h"
-#include "check/IniRow.h"
-#include "text/LineBuffer.h"
-#include "check/RepositoryCheck.h"
 #include "RepositoryError.h"
 #include "RepositoryHost.h"
+#include "check/IniRow.h"
+#include "check/RepositoryCheck.h"
+#include "files/AtomicFileWriter.h"
+#include "files/FileNameEncoding.h"
 #include "files/SaveLeftovers.h"
+#include "paths/EntryFiles.h"
 #include "paths/VirtualStore.h"
+#include "text/CodePage.h"
+#include "text/EditTransaction.h"
+#include "text/LineBuffer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +37,7 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
         && host_.confirm(QStringLiteral("%1 has a copy that Windows gives to older programs such as the "
                                         "Delphi IDE: %2. Open that copy instead?")
                              .arg(filePath_, *copy))
-            == Answer::Yes)
+               == Answer::Yes)
         filePath_ = QDir::toNativeSeparators(*copy);
     host_.fileNamed(filePath_);
     text_.ClearText();
@@ -230,13 +230,12 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     const std::optional<std::string> page = codePage.encode(pageText);
     if (!page) {
         host_.inform(QStringLiteral("The page name \"%1\" holds a character that the "
-                                             "repository file cannot hold. Please choose another "
-                                             "page.")
-                                  .arg(pageText));
+                                    "repository file cannot hold. Please choose another "
+                                    "page.")
+                         .arg(pageText));
         return;
     }
-    if (host_.confirm(QStringLiteral("Add this/theese file(s) to your delphi repository"))
-        != Answer::Yes)
+    if (host_.confirm(QStringLiteral("Add this/theese file(s) to your delphi repository")) != Answer::Yes)
         return;
     // Every block of one Add is one step, undone together.
     const EditTransaction edit(text_);
@@ -251,8 +250,8 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
         }
         const std::optional<QString> entry = entryPath(path);
         if (!entry) {
-            host_.inform(QStringLiteral("%1 is skipped: no drive of the Wine prefix %2 reaches it.")
-                             .arg(path, prefix_->root()));
+            host_.inform(
+                QStringLiteral("%1 is skipped: no drive of the Wine prefix %2 reaches it.").arg(path, prefix_->root()));
             continue;
         }
         const std::optional<std::string> bytes = codePage.encode(*entry);

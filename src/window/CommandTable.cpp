@@ -18,7 +18,8 @@ std::span<const TEVantor::CommandSpec> TEVantor::commandTable()
     using U = UsableWhen;
     static const CommandSpec table[] = {
         {&TEVantor::OpenRep, "OpenRep", "Open Registry", 1, Qt::CTRL | Qt::Key_O, U::Always, &TEVantor::OpenRepExecute},
-        {&TEVantor::SaveRep, "SaveRep", "Save registry", 2, Qt::CTRL | Qt::Key_S, U::FileLoaded, &TEVantor::SaveRepExecute},
+        {&TEVantor::SaveRep, "SaveRep", "Save registry", 2, Qt::CTRL | Qt::Key_S, U::FileLoaded,
+         &TEVantor::SaveRepExecute},
         {&TEVantor::Exit, "Exit", "Exit", 0, Qt::CTRL | Qt::Key_F4, U::Always, &TEVantor::ExitExecute},
         {&TEVantor::AddToRep, "AddToRep", "&Add", 3, Qt::CTRL | Qt::Key_A, U::FileLoaded, &TEVantor::AddToRepExecute},
         // The Delphi IDE's key for compiling, whose findings land in its message view too.
@@ -107,10 +108,17 @@ void TEVantor::setDocumentState(const DocumentState& state)
     for (const CommandSpec& entry : commandTable()) {
         bool usable = true;
         switch (entry.usable) {
-        case UsableWhen::Always: break;
-        case UsableWhen::FileLoaded: usable = state.fileLoaded; break;
-        case UsableWhen::PagesShown: usable = state.pagesShown; break;
-        case UsableWhen::MessagesShown: usable = state.messagesShown; break;
+        case UsableWhen::Always:
+            break;
+        case UsableWhen::FileLoaded:
+            usable = state.fileLoaded;
+            break;
+        case UsableWhen::PagesShown:
+            usable = state.pagesShown;
+            break;
+        case UsableWhen::MessagesShown:
+            usable = state.messagesShown;
+            break;
         }
         (this->*entry.member)->setEnabled(usable);
     }

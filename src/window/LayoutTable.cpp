@@ -40,7 +40,7 @@ enum class Kind {
     ButtonRow,      // flat buttons side by side, serving as the menu
     MenuButton,     // the File button, whose menu is bound later
     Gap,
-    AddButton,      // the button of the Add command
+    AddButton, // the button of the Add command
     PageChooser,
     Panel,
     DriveList,
@@ -54,14 +54,14 @@ enum class Kind {
 enum class Dockability { Fixed, Dockable };
 
 // The window's member that holds what the row made.
-using Member = std::variant<ControlBar* TEVantor::*, QWidget* TEVantor::*, DropDownButton* TEVantor::*,
-                            QToolButton* TEVantor::*, QComboBox* TEVantor::*, DriveComboBox* TEVantor::*,
-                            DirectoryListBox* TEVantor::*, FileListBox* TEVantor::*, MemoEdit* TEVantor::*,
-                            MessageView* TEVantor::*, StatusPanels* TEVantor::*>;
+using Member = std::variant<ControlBar * TEVantor::*, QWidget * TEVantor::*, DropDownButton * TEVantor::*,
+                            QToolButton * TEVantor::*, QComboBox * TEVantor::*, DriveComboBox * TEVantor::*,
+                            DirectoryListBox * TEVantor::*, FileListBox * TEVantor::*, MemoEdit * TEVantor::*,
+                            MessageView * TEVantor::*, StatusPanels * TEVantor::*>;
 
 struct ControlSpec {
     Member member;
-    const char* name;  // also its object name
+    const char* name; // also its object name
     Kind kind;
     const char* place; // the name of the row it goes into; nullptr: the window
     Align align;
@@ -88,23 +88,47 @@ const ControlSpec kLayout[] = {
     {&TEVantor::ToolButton3, "ToolButton3", Gap, "ToolBar1", Align::None, {0, 0, 8, 22}, Fixed, nullptr},
     {&TEVantor::ToolButton1, "ToolButton1", AddButton, "ToolBar1", Align::None, {0, 0, 85, 22}, Fixed, nullptr},
     // The page chooser's home.
-    {&TEVantor::RepPages, "RepPages", PageChooser, "ControlBar1", Align::None, {206, 2, 145, 21}, Dockable,
+    {&TEVantor::RepPages,
+     "RepPages",
+     PageChooser,
+     "ControlBar1",
+     Align::None,
+     {206, 2, 145, 21},
+     Dockable,
      "Repository page"},
     {&TEVantor::Panel2, "Panel2", Panel, nullptr, Align::Left, {0, 0, 393, kHeight}, Fixed, nullptr},
     {&TEVantor::DriveComboBox1, "DriveComboBox1", DriveList, "Panel2", Align::None, {2, 3, 151, 21}, Fixed, "Drive"},
-    {&TEVantor::DirectoryListBox1, "DirectoryListBox1", FolderList, "Panel2", Align::None, {2, 23, 150, 421}, Fixed,
+    {&TEVantor::DirectoryListBox1,
+     "DirectoryListBox1",
+     FolderList,
+     "Panel2",
+     Align::None,
+     {2, 23, 150, 421},
+     Fixed,
      "Folders"},
     {&TEVantor::FBox1, "FBox1", FileList, "Panel2", Align::Right, {0, 0, 239, kHeight}, Fixed, "Source files"},
     {&TEVantor::Panel1, "Panel1", Panel, nullptr, Align::Client, {0, 0, kWidth, kHeight}, Fixed, nullptr},
     // 112 pixels would cut the docked message view's last 9 off: the panel
     // holds the status bar and the view's whole band.
-    {&TEVantor::Panel3, "Panel3", Panel, "Panel1", Align::Bottom,
-     {0, 0, kWidth, kStatusBarHeight + ControlBar::kRowTop + kMessageViewHeight + ControlBar::kRowTop}, Fixed, nullptr},
+    {&TEVantor::Panel3,
+     "Panel3",
+     Panel,
+     "Panel1",
+     Align::Bottom,
+     {0, 0, kWidth, kStatusBarHeight + ControlBar::kRowTop + kMessageViewHeight + ControlBar::kRowTop},
+     Fixed,
+     nullptr},
     {&TEVantor::StatBar, "StatBar", StatusBar, "Panel3", Align::Top, {0, 0, kWidth, kStatusBarHeight}, Fixed, nullptr},
     {&TEVantor::ControlBar2, "ControlBar2", ParentSizedBar, "Panel3", Align::Client, {}, Fixed, nullptr},
     // The message view's home.
-    {&TEVantor::Messageview, "Messageview", Messages, "ControlBar2", Align::None, {11, 2, 414, kMessageViewHeight},
-     Dockable, "Message view"},
+    {&TEVantor::Messageview,
+     "Messageview",
+     Messages,
+     "ControlBar2",
+     Align::None,
+     {11, 2, 414, kMessageViewHeight},
+     Dockable,
+     "Message view"},
     {&TEVantor::Memo1, "Memo1", Editor, "Panel1", Align::Client, {}, Fixed, "Repository"},
 };
 

@@ -3,11 +3,11 @@
 
 #include "accessibility/Accessibility.h"
 #include "commands/CommandShortcutFilter.h"
+#include "editor/MemoEdit.h"
+#include "editor/MessageView.h"
 #include "filebrowser/DirectoryListBox.h"
 #include "filebrowser/DriveComboBox.h"
 #include "filebrowser/FileListBox.h"
-#include "editor/MemoEdit.h"
-#include "editor/MessageView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,8 +17,11 @@
 namespace evantor {
 
 TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), errorBox_(dialogs, this, std::move(applicationTitle)),
-      repositoryHost_(*this, dialogs), dockSite_(this)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      errorBox_(dialogs, this, std::move(applicationTitle)),
+      repositoryHost_(*this, dialogs),
+      dockSite_(this)
 {
     installAccessibility();
     setObjectName(QStringLiteral("EVantor"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageList.h"
 #include "RepositoryState.h"
 #include "WindowRepositoryHost.h"
 #include "boxes/Dialogs.h"
@@ -7,7 +8,6 @@
 #include "docking/DockSite.h"
 #include "editor/MessageView.h"
 #include "editor/TextSearch.h"
-#include "ImageList.h"
 
 #include <QByteArray>
 #include <QKeySequence>
@@ -110,9 +110,9 @@ public:
     // What the window knows of its document from what the document reported.
     // Which commands are usable follows from it alone.
     struct DocumentState {
-        bool fileLoaded = false;     // the text is a loaded file's
-        bool pagesShown = false;     // a file was opened once
-        bool messagesShown = false;  // an Add or a check reported once
+        bool fileLoaded = false;    // the text is a loaded file's
+        bool pagesShown = false;    // a file was opened once
+        bool messagesShown = false; // an Add or a check reported once
     };
     const DocumentState& documentState() const { return documentState_; }
     void setDocumentState(const DocumentState& state);

@@ -4,9 +4,9 @@
 
 #include "BusyCursor.h"
 
-#include "filebrowser/FileListBox.h"
 #include "editor/MemoEdit.h"
 #include "editor/MessageView.h"
+#include "filebrowser/FileListBox.h"
 #include "panels/StatusPanels.h"
 
 #include <QAction>
@@ -83,8 +83,7 @@ void TEVantor::AFloatWindowsExecute()
 
 void TEVantor::showCaretPosition()
 {
-    StatBar->setPanelText(kCaretPanel,
-                          QStringLiteral("  %1: %2").arg(Memo1->caretRow()).arg(Memo1->caretColumn()));
+    StatBar->setPanelText(kCaretPanel, QStringLiteral("  %1: %2").arg(Memo1->caretRow()).arg(Memo1->caretColumn()));
 }
 
 void TEVantor::Memo1Enter()

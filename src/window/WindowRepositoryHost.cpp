@@ -2,12 +2,12 @@
 
 #include "TEVantor.h"
 
-#include "text/CodePage.h"
-#include "text/LineBuffer.h"
 #include "editor/MemoEdit.h"
 #include "editor/MessageView.h"
 #include "filebrowser/FileListBox.h"
 #include "panels/StatusPanels.h"
+#include "text/CodePage.h"
+#include "text/LineBuffer.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -28,9 +28,7 @@ public:
 
 } // namespace
 
-WindowRepositoryHost::WindowRepositoryHost(TEVantor& window, Dialogs& dialogs) : window_(window), dialogs_(dialogs)
-{
-}
+WindowRepositoryHost::WindowRepositoryHost(TEVantor& window, Dialogs& dialogs) : window_(window), dialogs_(dialogs) {}
 
 void WindowRepositoryHost::opened(const std::vector<std::string>& pages)
 {
@@ -87,9 +85,8 @@ void WindowRepositoryHost::handlingPath(const QString& path)
 void WindowRepositoryHost::messageRefersTo(std::int32_t messageRow, std::int32_t textRow)
 {
     MessageView* messages = window_.Messageview;
-    window_.Memo1->atRowStart(textRow, [messages, messageRow](const QTextCursor& row) {
-        messages->linkLine(messageRow, row);
-    });
+    window_.Memo1->atRowStart(textRow,
+                              [messages, messageRow](const QTextCursor& row) { messages->linkLine(messageRow, row); });
 }
 
 void WindowRepositoryHost::fileNamed(const QString& path)
@@ -105,8 +102,8 @@ void WindowRepositoryHost::saveRefused(const QString& message)
 std::optional<QString> WindowRepositoryHost::otherFileToSave(const QString& refusedPath)
 {
     const OpenFileRequest& open = window_.OpenDialog;
-    return dialogs_.saveFile(&window_, {QStringLiteral("Save to another file"), open.filterName, open.filterPattern,
-                                        refusedPath});
+    return dialogs_.saveFile(
+        &window_, {QStringLiteral("Save to another file"), open.filterName, open.filterPattern, refusedPath});
 }
 
 void WindowRepositoryHost::inform(const QString& text)

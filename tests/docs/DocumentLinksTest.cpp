@@ -67,7 +67,8 @@ QSet<QString> anchorsIn(const QString& path)
 QStringList documents()
 {
     QStringList all{kSourceDir + QStringLiteral("/README.md")};
-    for (const QString& name : QDir(kSourceDir + QStringLiteral("/docs")).entryList({QStringLiteral("*.md")}, QDir::Files))
+    for (const QString& name :
+         QDir(kSourceDir + QStringLiteral("/docs")).entryList({QStringLiteral("*.md")}, QDir::Files))
         all << kSourceDir + QStringLiteral("/docs/") + name;
     return all;
 }
@@ -90,7 +91,8 @@ TEST(DocumentLinks, EveryRelativeLinkLeadsToAFileAndEveryAnchorToAHeading)
             const QString anchor = hash < 0 ? QString() : target.mid(hash + 1);
             const QString resolved =
                 file.isEmpty() ? doc : QDir::cleanPath(QFileInfo(doc).absolutePath() + u'/' + file);
-            const std::string where = QDir(kSourceDir).relativeFilePath(doc).toStdString() + ": " + target.toStdString();
+            const std::string where =
+                QDir(kSourceDir).relativeFilePath(doc).toStdString() + ": " + target.toStdString();
             EXPECT_TRUE(QFileInfo::exists(resolved)) << where;
             if (!anchor.isEmpty()) {
                 EXPECT_TRUE(anchorsIn(resolved).contains(anchor)) << where << " (no such heading)";

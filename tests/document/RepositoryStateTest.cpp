@@ -3,10 +3,10 @@
 #include "RepositoryUnderTest.h"
 #include "TempDir.h"
 
-#include "text/ByteRowStorage.h"
-#include "text/LineBuffer.h"
 #include "RepositoryError.h"
 #include "RepositoryState.h"
+#include "text/ByteRowStorage.h"
+#include "text/LineBuffer.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,14 +71,18 @@ TEST_F(RepositoryStateTest, PageSectionShapes)
         Pages pages;
         int insertLine;
     } const cases[] = {
-        {"header first, two final breaks", "[Repository Pages]\r\nA=\r\nB=\r\nC=\r\n\r\n[x]\r\nk=\r\n\r\n",
-         {"A", "B", "C", ""}, 7},
+        {"header first, two final breaks",
+         "[Repository Pages]\r\nA=\r\nB=\r\nC=\r\n\r\n[x]\r\nk=\r\n\r\n",
+         {"A", "B", "C", ""},
+         7},
         {"header last", "[x]\r\nk=\r\n\r\n[Repository Pages]", {}, 2},
         {"header alone", "[Repository Pages]", {}, 0},
         {"header in capitals", "[x]\r\n\r\n[REPOSITORY PAGES]\r\nA=", {"A"}, 1},
         {"blank behind the header is no header", "[x]\r\n\r\n[Repository Pages] \r\nA=", {}, 4},
-        {"page names as an INI file reads keys", "[Repository Pages]\r\nForms\r\nData Modules=  \r\n Tools = x\r\n",
-         {"Forms", "Data Modules", "Tools"}, 3},
+        {"page names as an INI file reads keys",
+         "[Repository Pages]\r\nForms\r\nData Modules=  \r\n Tools = x\r\n",
+         {"Forms", "Data Modules", "Tools"},
+         3},
         {"no page section", "[x]\r\nk=\r\n", {}, 2},
     };
     for (const Case& c : cases) {
@@ -163,7 +167,8 @@ TEST_F(RepositoryStateTest, SaveRefusesAFolderThatTookTheFilesName)
 #else
     const QString now = QString::fromLocal8Bit(std::strerror(EISDIR));
 #endif
-    EXPECT_EQ(host.toldOf([&] { state.Save(); }), QStringLiteral("Cannot create file %1: %2").arg(QDir::toNativeSeparators(file), now));
+    EXPECT_EQ(host.toldOf([&] { state.Save(); }),
+              QStringLiteral("Cannot create file %1: %2").arg(QDir::toNativeSeparators(file), now));
     EXPECT_TRUE(host.confirmations.isEmpty());
     EXPECT_TRUE(QFileInfo(file).isDir());
     EXPECT_TRUE(buffer.IsModified());
@@ -174,15 +179,15 @@ TEST_F(RepositoryStateTest, AddWritesABlockPerFileInFrontOfTheBlankBeforeThePage
 {
     open(workedExample());
     state.Add(QStringLiteral("Forms"), {QStringLiteral("C:\\Work\\About.pas"), QStringLiteral("C:\\Splash.pas"),
-                                       QStringLiteral("C:\\Work\\Main.pas")});
+                                        QStringLiteral("C:\\Work\\Main.pas")});
     EXPECT_EQ(state.InsertLine(), 71);
     EXPECT_EQ(host.handled, (QStringList{QStringLiteral("C:\\Work\\About.pas"), QStringLiteral("C:\\Splash.pas"),
                                          QStringLiteral("C:\\Work\\Main.pas")}));
     const auto r = rows();
-    EXPECT_EQ(std::vector<std::string>(r.begin() + 40, r.begin() + 52),
-              (std::vector<std::string>{"Key40=", "", "[C:\\Work\\About.pas]", "Type=FormTemplate", "Name=",
-                                        "Page=Forms", "Icon=", "Description=", "Author=", "DefaultMainForm=0",
-                                        "Ancestor=", ""}));
+    EXPECT_EQ(
+        std::vector<std::string>(r.begin() + 40, r.begin() + 52),
+        (std::vector<std::string>{"Key40=", "", "[C:\\Work\\About.pas]", "Type=FormTemplate", "Name=", "Page=Forms",
+                                  "Icon=", "Description=", "Author=", "DefaultMainForm=0", "Ancestor=", ""}));
     EXPECT_EQ(r[52], "[C:\\Splash.pas]");
     EXPECT_EQ(r[71], "");
     EXPECT_EQ(r[72], "[Repository Pages]");
@@ -268,7 +273,8 @@ TEST_F(RepositoryStateTest, BlocksLandWholeWhereverTheInsertLinePoints)
         EXPECT_EQ(buffer.LineAt(c.blockStart + 1), "[/w/a.pas]");
         EXPECT_EQ(buffer.LineAt(c.blockStart + 9), "Ancestor=");
         EXPECT_EQ(buffer.LineAt(c.blockStart + 11), "[/w/b.pas]");
-        EXPECT_EQ(messages.LineAt(0), "Remember to write a name describing /w/a.pas on line :" + std::to_string(c.blockStart + 3));
+        EXPECT_EQ(messages.LineAt(0),
+                  "Remember to write a name describing /w/a.pas on line :" + std::to_string(c.blockStart + 3));
         EXPECT_EQ(messages.LineAt(3).substr(messages.LineAt(3).rfind(':')), ":" + std::to_string(c.blockStart + 19));
         EXPECT_EQ(state.InsertLine(), c.blockStart + 20);
     }

@@ -45,8 +45,8 @@ std::wstring textOf(HWND window)
 {
     wchar_t text[1024] = {};
     DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, WPARAM(std::size(text)), reinterpret_cast<LPARAM>(text),
-                        SMTO_ABORTIFHUNG, 2000, &copied);
+    SendMessageTimeoutW(window, WM_GETTEXT, WPARAM(std::size(text)), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                        2000, &copied);
     return text;
 }
 

@@ -14,8 +14,8 @@ inline std::string generatedRepository(int entries)
     for (int i = 0; i < entries; ++i) {
         const std::string n = std::to_string(100000 + i);
         text += "[C:\\Projects\\Templates\\Unit" + n + "]\r\nType=FormTemplate\r\nName=Template " + n
-            + "\r\nPage=Forms\r\nIcon=C:\\Projects\\Templates\\Unit" + n + ".ico\r\nDescription=Generated entry "
-            + n + "\r\nAuthor=Bench\r\nDefaultMainForm=0\r\nDefaultNewForm=0\r\nAncestor=\r\n\r\n";
+                + "\r\nPage=Forms\r\nIcon=C:\\Projects\\Templates\\Unit" + n + ".ico\r\nDescription=Generated entry "
+                + n + "\r\nAuthor=Bench\r\nDefaultMainForm=0\r\nDefaultNewForm=0\r\nAncestor=\r\n\r\n";
     }
     text += "[Repository Pages]\r\nForms=\r\nDialogs=\r\nProjects=\r\nData Modules=\r\n";
     return text;

@@ -8,9 +8,9 @@
 #include "ReferenceText.h"
 #include "TempDir.h"
 
+#include "RepositoryError.h"
 #include "text/CodePage.h"
 #include "text/LineBuffer.h"
-#include "RepositoryError.h"
 #include "text/RowStorage.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@
 #include <iterator>
 #include <memory>
 #include <random>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace evantor::testing {
 
@@ -56,17 +56,17 @@ constexpr int kAppend = INT32_MIN;
 TYPED_TEST_P(LineBufferContract, InsertAndAppendFollowTheRowRules)
 {
     const InsertCase cases[] = {
-        {"A\r\n", 1, "X", "A\r\nX\r\n", 2},       // row 1 of "A" CR LF is the empty last row
-        {"A", 1, "X", "A\r\nX", 2},               // behind a last row that is not empty
-        {"A\r\n", 2, "X", "A\r\n", 1},            // at R with an empty last row: nothing
-        {"A\r\nB", 5, "X", "A\r\nB", 2},          // beyond the rows: nothing
-        {"A\r\nB", -2, "X", "A\r\nB", 2},         // negative: nothing
+        {"A\r\n", 1, "X", "A\r\nX\r\n", 2}, // row 1 of "A" CR LF is the empty last row
+        {"A", 1, "X", "A\r\nX", 2},         // behind a last row that is not empty
+        {"A\r\n", 2, "X", "A\r\n", 1},      // at R with an empty last row: nothing
+        {"A\r\nB", 5, "X", "A\r\nB", 2},    // beyond the rows: nothing
+        {"A\r\nB", -2, "X", "A\r\nB", 2},   // negative: nothing
         {"A\r\nB\r\n", 0, "X", "X\r\nA\r\nB\r\n", 3},
         {"A\r\nB", 1, "X", "A\r\nX\r\nB", 3},
         {"", 0, "X", "X\r\n", 1},
         {"", 1, "X", "", 0},
-        {"A\r\n", 1, "", "A\r\n\r\n", 2},         // empty line at LineCount behind a break
-        {"A", 1, "", "A\r\n", 1},                 // only a break, LineCount stays
+        {"A\r\n", 1, "", "A\r\n\r\n", 2}, // empty line at LineCount behind a break
+        {"A", 1, "", "A\r\n", 1},         // only a break, LineCount stays
         {"", kAppend, "X", "X\r\n", 1},
         {"A", kAppend, "X", "A\r\nX", 2},
         {"A\r\n", kAppend, "X", "A\r\nX\r\n", 2},
@@ -74,8 +74,8 @@ TYPED_TEST_P(LineBufferContract, InsertAndAppendFollowTheRowRules)
         {"A\r\nB", 1, "X\nY", "A\r\nX\r\nY\r\nB", 4}, // a line with breaks of its own
     };
     for (const InsertCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "start " << ::testing::PrintToString(std::string(c.start))
-                                          << " row " << c.row << " line " << c.line);
+        SCOPED_TRACE(::testing::Message() << "start " << ::testing::PrintToString(std::string(c.start)) << " row "
+                                          << c.row << " line " << c.line);
         this->setText(c.start);
         if (c.row == kAppend)
             this->buffer_.AppendLine(c.line);
@@ -95,15 +95,16 @@ TYPED_TEST_P(LineBufferContract, InsertRowsGoesInFrontOfARowOrBehindTheVeryEnd)
         const char* expected;
     } cases[] = {
         {"A\r\nB", 1, "A\r\nX\r\n\r\nY\r\nB"},
-        {"A\r\nB", 2, "A\r\nB\r\nX\r\n\r\nY"},       // no final break: the empty row does not stop it
-        {"A\r\n", 1, "A\r\nX\r\n\r\nY\r\n"},         // in front of the empty last row
-        {"A\r\n", 2, "A\r\n\r\nX\r\n\r\nY"},         // behind it
+        {"A\r\nB", 2, "A\r\nB\r\nX\r\n\r\nY"}, // no final break: the empty row does not stop it
+        {"A\r\n", 1, "A\r\nX\r\n\r\nY\r\n"},   // in front of the empty last row
+        {"A\r\n", 2, "A\r\n\r\nX\r\n\r\nY"},   // behind it
         {"", 0, "X\r\n\r\nY\r\n"},
         {"A", 3, "A"},
         {"A", -1, "A"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "start " << ::testing::PrintToString(std::string(c.start)) << " row " << c.row);
+        SCOPED_TRACE(::testing::Message()
+                     << "start " << ::testing::PrintToString(std::string(c.start)) << " row " << c.row);
         this->setText(c.start);
         this->buffer_.InsertRows(c.row, block);
         EXPECT_EQ(this->buffer_.Text(), c.expected);
@@ -119,14 +120,8 @@ TYPED_TEST_P(LineBufferContract, CountsAndRowsAtTheEdges)
         int row;
         const char* line;
     } const cases[] = {
-        {"", 0, 0, ""},
-        {"\r\n", 1, 0, ""},
-        {"A\r\n", 1, 1, ""},
-        {"A\r\nB\r\n", 2, 1, "B"},
-        {"A\r\nB", 2, 1, "B"},
-        {"A\r\nB", 2, 7, ""},
-        {"A\r\nB", 2, -1, ""},
-        {"A\r\n\r\n", 2, 1, ""},
+        {"", 0, 0, ""},        {"\r\n", 1, 0, ""},   {"A\r\n", 1, 1, ""},   {"A\r\nB\r\n", 2, 1, "B"},
+        {"A\r\nB", 2, 1, "B"}, {"A\r\nB", 2, 7, ""}, {"A\r\nB", 2, -1, ""}, {"A\r\n\r\n", 2, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
@@ -141,7 +136,7 @@ TYPED_TEST_P(LineBufferContract, LoadMakesEveryBreakCrLf)
     const std::pair<const char*, const char*> cases[] = {
         {"A\nB\n", "A\r\nB\r\n"},
         {"A\rB", "A\r\nB"},
-        {"A\n\rB", "A\r\n\r\nB"},  // LF CR is two breaks
+        {"A\n\rB", "A\r\n\r\nB"}, // LF CR is two breaks
         {"A\r\r\nB", "A\r\n\r\nB"},
         {"A\r", "A\r\n"},
         {"\n", "\r\n"},
@@ -199,7 +194,8 @@ TYPED_TEST_P(LineBufferContract, RowWalksAndSearchesAgreeWithRowsByNumber)
             storage.forEachRow(from, [&](std::string_view) { return ++visits < 2; });
             EXPECT_EQ(visits, std::clamp(count - std::max(from, 0), 0, 2)) << "from " << from;
         }
-        for (const std::string& needle : {std::string("ab"), std::string("AB "), std::string(""), std::string("\xe9t\xe9")}) {
+        for (const std::string& needle :
+             {std::string("ab"), std::string("AB "), std::string(""), std::string("\xe9t\xe9")}) {
             for (std::int32_t from = -1; from <= count; ++from) {
                 for (std::int32_t to = from; to <= count + 1; ++to) {
                     std::int32_t expected = -1;
@@ -379,9 +375,8 @@ TYPED_TEST_P(LineBufferContract, AgreesWithThePlainModelOnRandomOperations)
 REGISTER_TYPED_TEST_SUITE_P(LineBufferContract, InsertAndAppendFollowTheRowRules,
                             InsertRowsGoesInFrontOfARowOrBehindTheVeryEnd, CountsAndRowsAtTheEdges,
                             LoadMakesEveryBreakCrLf, FindLineIgnoresCaseButNotBlanks,
-                            RowWalksAndSearchesAgreeWithRowsByNumber,
-                            ModifiedFlagFollowsChangesAndLoads, StoreKeepsWhetherTheFileEndsWithABreak,
-                            FailedLoadKeepsTheText, TextBeyondCapacityIsRefused,
+                            RowWalksAndSearchesAgreeWithRowsByNumber, ModifiedFlagFollowsChangesAndLoads,
+                            StoreKeepsWhetherTheFileEndsWithABreak, FailedLoadKeepsTheText, TextBeyondCapacityIsRefused,
                             AgreesWithThePlainModelOnRandomOperations);
 
 } // namespace evantor::testing

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QStyleHints>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -30,7 +30,11 @@ namespace evantor::testing {
 // the real ones. Elsewhere the events enter Qt where the platform's would.
 class Pointer {
 public:
-    Pointer() : x11_(QGuiApplication::platformName() == u"xcb" && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {}
+    Pointer()
+        : x11_(QGuiApplication::platformName() == u"xcb"
+               && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    {
+    }
 
     ~Pointer()
     {
@@ -66,8 +70,8 @@ public:
         pressWindow_ = windowAt(global);
         // A press into a window makes it the active one, as the system does.
         if (QWindow* window = target(); window && window != QGuiApplication::focusWindow()
-            && !QApplication::activePopupWidget() && !QApplication::activeModalWidget()
-            && !(window->flags() & Qt::WindowDoesNotAcceptFocus)) {
+                                        && !QApplication::activePopupWidget() && !QApplication::activeModalWidget()
+                                        && !(window->flags() & Qt::WindowDoesNotAcceptFocus)) {
             window->requestActivate();
             EXPECT_TRUE(QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window; }, 1000));
         }
@@ -156,8 +160,9 @@ public:
 private:
     static QString xButton(Qt::MouseButton button)
     {
-        return button == Qt::RightButton ? QStringLiteral("3")
-                                         : button == Qt::MiddleButton ? QStringLiteral("2") : QStringLiteral("1");
+        return button == Qt::RightButton    ? QStringLiteral("3")
+               : button == Qt::MiddleButton ? QStringLiteral("2")
+                                            : QStringLiteral("1");
     }
 
     static void xdotool(const QStringList& arguments)

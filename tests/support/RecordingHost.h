@@ -20,20 +20,20 @@ namespace evantor::testing {
 // a script (Yes when the script is empty).
 class RecordingHost : public RepositoryHost {
 public:
-    std::vector<std::string> pages;  // the page chooser's list
-    bool pagesShown = false;         // a file was opened once: the chooser is there
-    bool fileUsable = false;         // the text is a loaded file's: Save and Add may run
-    bool messagesShown = false;      // a report was shown: the message view is there
-    std::vector<std::string> log;    // "opened", "openFailed", "saved", "reportStarts"
-    QStringList handled;             // the paths Add handled, in order
+    std::vector<std::string> pages; // the page chooser's list
+    bool pagesShown = false;        // a file was opened once: the chooser is there
+    bool fileUsable = false;        // the text is a loaded file's: Save and Add may run
+    bool messagesShown = false;     // a report was shown: the message view is there
+    std::vector<std::string> log;   // "opened", "openFailed", "saved", "reportStarts"
+    QStringList handled;            // the paths Add handled, in order
     // Which message row speaks of which text row, in the order told.
     std::vector<std::pair<std::int32_t, std::int32_t>> references;
     QStringList information;
     QStringList confirmations;
     std::deque<Answer> answers;
-    QStringList fileNames;           // the files the text was named after, in order
-    QStringList refusals;            // the refused saves' messages
-    QStringList otherFileRequests;   // where each offer of another file started
+    QStringList fileNames;                         // the files the text was named after, in order
+    QStringList refusals;                          // the refused saves' messages
+    QStringList otherFileRequests;                 // where each offer of another file started
     std::deque<std::optional<QString>> otherFiles; // its answers; declined when empty
 
     void opened(const std::vector<std::string>& list) override

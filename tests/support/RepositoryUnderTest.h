@@ -1,9 +1,9 @@
 #pragma once
 
-#include "text/ByteRowStorage.h"
-#include "text/LineBuffer.h"
 #include "RecordingHost.h"
 #include "RepositoryState.h"
+#include "text/ByteRowStorage.h"
+#include "text/LineBuffer.h"
 
 namespace evantor::testing {
 

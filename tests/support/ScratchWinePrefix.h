@@ -28,22 +28,21 @@ public:
     const QString root;
     bool made = false;
 
-    ScratchWinePrefix()
-        : base(QFileInfo(dir_.root()).canonicalFilePath()), root(base + QStringLiteral("/wine"))
+    ScratchWinePrefix() : base(QFileInfo(dir_.root()).canonicalFilePath()), root(base + QStringLiteral("/wine"))
     {
         const QString devices = root + QStringLiteral("/dosdevices/");
         made = makePrefix(root) && QDir().mkpath(base + QStringLiteral("/elsewhere"))
-            && QFile::link(QStringLiteral("/"), devices + QStringLiteral("z:"))
-            && QFile::link(base + QStringLiteral("/elsewhere"), devices + QStringLiteral("d:"))
-            && QFile::link(QStringLiteral("/dev/sr0"), devices + QStringLiteral("d::"))
-            && QFile::link(QStringLiteral("/dev/ttyS0"), devices + QStringLiteral("com1"));
+               && QFile::link(QStringLiteral("/"), devices + QStringLiteral("z:"))
+               && QFile::link(base + QStringLiteral("/elsewhere"), devices + QStringLiteral("d:"))
+               && QFile::link(QStringLiteral("/dev/sr0"), devices + QStringLiteral("d::"))
+               && QFile::link(QStringLiteral("/dev/ttyS0"), devices + QStringLiteral("com1"));
     }
 
     // A prefix with a drive C: alone.
     static bool makePrefix(const QString& at)
     {
         return QDir().mkpath(at + QStringLiteral("/dosdevices")) && QDir().mkpath(at + QStringLiteral("/drive_c"))
-            && QFile::link(QStringLiteral("../drive_c"), at + QStringLiteral("/dosdevices/c:"));
+               && QFile::link(QStringLiteral("../drive_c"), at + QStringLiteral("/dosdevices/c:"));
     }
 
     // Writes BASE/name, making its folders; returns its path.

@@ -25,9 +25,9 @@ inline QString systemReason(Reason reason)
 #ifdef _WIN32
     const DWORD code = reason == Reason::NotFound ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     QString message = QString::fromWCharArray(text, int(length)).trimmed();
     LocalFree(text);
     if (message.endsWith(u'.'))

@@ -38,13 +38,17 @@ public:
     {
 #ifndef _WIN32
         // Qt's own removal cannot see names it cannot read.
-        ::nftw(QFile::encodeName(dir_.path()).constData(),
-               [](const char* path, const struct stat*, int, FTW*) { return std::remove(path); }, 16,
-               FTW_DEPTH | FTW_PHYS);
+        ::nftw(
+            QFile::encodeName(dir_.path()).constData(),
+            [](const char* path, const struct stat*, int, FTW*) { return std::remove(path); }, 16,
+            FTW_DEPTH | FTW_PHYS);
 #endif
     }
 
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString path(const QString& name) const
+    {
+        return dir_.filePath(name);
+    }
 
     QString write(const QString& name, std::string_view bytes) const
     {
@@ -68,11 +72,14 @@ public:
     // Every entry of the folder, hidden ones included.
     QStringList entries() const
     {
-        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                           QDir::Name);
+        return QDir(dir_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    QString root() const { return dir_.path(); }
+    QString root() const
+    {
+        return dir_.path();
+    }
 
 private:
     QTemporaryDir dir_;

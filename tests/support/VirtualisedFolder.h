@@ -30,7 +30,8 @@ public:
         if (programFiles.isEmpty() || localAppData.isEmpty())
             return;
         store_ = localAppData + QStringLiteral("\\VirtualStore");
-        folder_ = std::make_unique<QTemporaryDir>(QDir::fromNativeSeparators(programFiles) + QStringLiteral("/EVantor-XXXXXX"));
+        folder_ = std::make_unique<QTemporaryDir>(QDir::fromNativeSeparators(programFiles)
+                                                  + QStringLiteral("/EVantor-XXXXXX"));
     }
     ~VirtualisedFolder()
     {

@@ -11,10 +11,10 @@
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QCheckBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 

@@ -21,7 +21,8 @@ protected:
         view->ensureCursorVisible();
         const QRect rect = view->cursorRect(line);
         ASSERT_TRUE(view->viewport()->rect().contains(rect.center()));
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 3, rect.center().y()));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           QPoint(rect.left() + 3, rect.center().y()));
     }
 };
 
@@ -37,9 +38,12 @@ TEST_F(CheckRepository, CtrlF9ListsTheFindingsInTheMessageViewAndChangesNothing)
     const std::string about = QDir::toNativeSeparators(dir.path(QStringLiteral("Work/About"))).toStdString();
     const std::string main = QDir::toNativeSeparators(dir.path(QStringLiteral("Work/Main.pas"))).toStdString();
     dir.write(QStringLiteral("Work/Main.dfm"), "object Main: TForm end");
-    openWithKeys("[" + about + "]\r\nType=FormTemplate\r\nName=About\r\nPage=Forms\r\n\r\n"
-                 "[" + main + "]\r\nType=FormTemplate\r\nName=\r\nPage=Business\r\n\r\n"
-                 "[Repository Pages]\r\nForms=\r\nDialogs=\r\n");
+    openWithKeys("[" + about
+                 + "]\r\nType=FormTemplate\r\nName=About\r\nPage=Forms\r\n\r\n"
+                   "["
+                 + main
+                 + "]\r\nType=FormTemplate\r\nName=\r\nPage=Business\r\n\r\n"
+                   "[Repository Pages]\r\nForms=\r\nDialogs=\r\n");
     ASSERT_TRUE(window->CheckRep->isEnabled());
     EXPECT_EQ(window->CheckRep->text(), QStringLiteral("Check repository"));
     window->Memo1->moveCursor(QTextCursor::End);
@@ -51,12 +55,15 @@ TEST_F(CheckRepository, CtrlF9ListsTheFindingsInTheMessageViewAndChangesNothing)
     EXPECT_TRUE(window->AMessageView->isEnabled());
     const LineBuffer& messages = window->Messageview->lines();
     ASSERT_EQ(messages.LineCount(), 4) << messages.Text();
-    EXPECT_EQ(messages.LineAt(0), about + ": the form file " + about + ".dfm does not exist, so the IDE fails when "
-                                  "the entry is picked; entry on line :0");
-    EXPECT_EQ(messages.LineAt(1), main + ": the name is empty, so the IDE shows the entry without one; Name= on "
-                                 "line :7");
-    EXPECT_EQ(messages.LineAt(2), main + ": the page \"Business\" is not listed in [Repository Pages], so the IDE "
-                                 "shows the entry on an extra page of that name; Page= on line :8");
+    EXPECT_EQ(messages.LineAt(0), about + ": the form file " + about
+                                      + ".dfm does not exist, so the IDE fails when "
+                                        "the entry is picked; entry on line :0");
+    EXPECT_EQ(messages.LineAt(1), main
+                                      + ": the name is empty, so the IDE shows the entry without one; Name= on "
+                                        "line :7");
+    EXPECT_EQ(messages.LineAt(2), main
+                                      + ": the page \"Business\" is not listed in [Repository Pages], so the IDE "
+                                        "shows the entry on an extra page of that name; Page= on line :8");
     EXPECT_EQ(messages.LineAt(3), "3 problems in 2 entries");
     // The text as typed, still modified.
     EXPECT_EQ(window->Memo1->lines().Text(), typed);
@@ -75,8 +82,9 @@ TEST_F(CheckRepository, CtrlF9ListsTheFindingsInTheMessageViewAndChangesNothing)
 TEST_F(CheckRepository, EachFindingLeadsToItsRowAsAReminderDoes)
 {
     const std::string about = QDir::toNativeSeparators(dir.path(QStringLiteral("Work/About"))).toStdString();
-    openWithKeys("[" + about + "]\r\nType=FormTemplate\r\nName=\r\nPage=Business\r\n\r\n"
-                 "[Repository Pages]\r\nForms=\r\n");
+    openWithKeys("[" + about
+                 + "]\r\nType=FormTemplate\r\nName=\r\nPage=Business\r\n\r\n"
+                   "[Repository Pages]\r\nForms=\r\n");
     QTest::keyClick(window->Memo1, Qt::Key_F9, Qt::ControlModifier);
     ASSERT_EQ(window->Messageview->lines().LineCount(), 4); // the form file, the name, the page, the sum
 

@@ -36,8 +36,8 @@ Reading read(TEVantor& window, const ScriptedDialogs& dialogs)
     QStringList pages;
     for (int i = 0; i < window.RepPages->count(); ++i)
         pages << window.RepPages->itemText(i);
-    return {window.Memo1->toPlainText(), pages, window.SaveRep->isEnabled(), window.AddToRep->isEnabled(),
-            !window.RepPages->isHidden(), dialogs.errors, dialogs.informationTexts, window.Memo1->caretRow(),
+    return {window.Memo1->toPlainText(),  pages,          window.SaveRep->isEnabled(), window.AddToRep->isEnabled(),
+            !window.RepPages->isHidden(), dialogs.errors, dialogs.informationTexts,    window.Memo1->caretRow(),
             window.Memo1->caretColumn()};
 }
 

@@ -87,10 +87,11 @@ TEST_F(ContextMenus, TheEditorsOffersTheCommandsWithTheirKeysBelowQtsOwnEntries)
     });
     rightClick(window->Memo1->viewport(), QPoint(40, 40));
     EXPECT_TRUE(qtsFirst);
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("-"), QStringLiteral("Find...\tCtrl+F"), QStringLiteral("Find next\tF3"),
-                                    QStringLiteral("Go to line...\tCtrl+G"), QStringLiteral("-"),
-                                    QStringLiteral("Next reminder\tF8"), QStringLiteral("Previous reminder\tShift+F8"),
-                                    QStringLiteral("-"), QStringLiteral("Check repository\tCtrl+F9")}));
+    EXPECT_EQ(entries,
+              (QStringList{QStringLiteral("-"), QStringLiteral("Find...\tCtrl+F"), QStringLiteral("Find next\tF3"),
+                           QStringLiteral("Go to line...\tCtrl+G"), QStringLiteral("-"),
+                           QStringLiteral("Next reminder\tF8"), QStringLiteral("Previous reminder\tShift+F8"),
+                           QStringLiteral("-"), QStringLiteral("Check repository\tCtrl+F9")}));
     ASSERT_NE(window->GoToLineDialog, nullptr);
     EXPECT_TRUE(window->GoToLineDialog->isVisible());
     QTest::keyClick(window->GoToLineDialog->rowField(), Qt::Key_Escape);

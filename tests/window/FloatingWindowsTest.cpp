@@ -143,13 +143,12 @@ TEST_P(TabOrderAfterDocking, PutsThePaneBackInItsPlace)
     EXPECT_EQ(tabCycleFromTheEditor(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FloatingWindows, TabOrderAfterDocking,
-    ::testing::Values(Homecoming{"ChooserDraggedHome", false, WayHome::DraggedOntoItsBar},
-                      Homecoming{"ChooserThroughTheSubmenu", false, WayHome::Submenu},
-                      Homecoming{"MessageViewDraggedHome", true, WayHome::DraggedOntoItsBar},
-                      Homecoming{"MessageViewThroughTheSubmenu", true, WayHome::Submenu}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FloatingWindows, TabOrderAfterDocking,
+                         ::testing::Values(Homecoming{"ChooserDraggedHome", false, WayHome::DraggedOntoItsBar},
+                                           Homecoming{"ChooserThroughTheSubmenu", false, WayHome::Submenu},
+                                           Homecoming{"MessageViewDraggedHome", true, WayHome::DraggedOntoItsBar},
+                                           Homecoming{"MessageViewThroughTheSubmenu", true, WayHome::Submenu}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // While a pane floats, the window's cycle goes round without it.
 TEST_F(FloatingWindows, AFloatingPaneIsOutOfTheWindowsTabCycle)
@@ -159,7 +158,7 @@ TEST_F(FloatingWindows, AFloatingPaneIsOutOfTheWindowsTabCycle)
     Pointer mouse;
     tearOff(mouse, window->Messageview, window->ControlBar2);
     EXPECT_EQ(tabCycleFromTheEditor(), (QList<QWidget*>{window->DirectoryListBox1, window->DriveComboBox1,
-                                                         window->FBox1, window->RepPages, window->Memo1}));
+                                                        window->FBox1, window->RepPages, window->Memo1}));
 }
 
 TEST_F(FloatingWindows, AClosedChooserComesBackHomeThroughTheSubmenu)
@@ -250,7 +249,8 @@ TEST_F(FloatingWindows, AFloatingMessageViewsTitleEmptiesAtTheNextAdd)
     site().floatAt(window->Messageview, window->mapToGlobal(QPoint(100, 400)));
     QWidget* floating = site().floatingWindow(window->Messageview);
     ASSERT_NE(floating, nullptr);
-    EXPECT_TRUE(floating->windowTitle().startsWith(QStringLiteral("Remember to write a name"))) << floating->windowTitle().toStdString();
+    EXPECT_TRUE(floating->windowTitle().startsWith(QStringLiteral("Remember to write a name")))
+        << floating->windowTitle().toStdString();
     // The first line of the message view, not the whole of it.
     EXPECT_FALSE(floating->windowTitle().contains(u'\n'));
     EXPECT_LE(floating->windowTitle().size(), 60);

@@ -77,9 +77,9 @@ TEST_P(GoToLineTyped, TakesTheCaretToTheStartOfTheRowOrRefusesInTheBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(GoToLine, GoToLineTyped,
-                         ::testing::Values(RowTyped{"0", 0}, RowTyped{"8", 8}, RowTyped{" 5 ", 5},
-                                           RowTyped{"9", 8}, RowTyped{"123456789012345", 8}, RowTyped{"abc", {}},
-                                           RowTyped{"4x", {}}, RowTyped{"-1", {}}, RowTyped{"", {}}));
+                         ::testing::Values(RowTyped{"0", 0}, RowTyped{"8", 8}, RowTyped{" 5 ", 5}, RowTyped{"9", 8},
+                                           RowTyped{"123456789012345", 8}, RowTyped{"abc", {}}, RowTyped{"4x", {}},
+                                           RowTyped{"-1", {}}, RowTyped{"", {}}));
 
 TEST_F(GoToLine, ARefusedNumberCanBeTypedAgain)
 {

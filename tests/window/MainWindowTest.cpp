@@ -6,11 +6,11 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <QToolButton>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <map>
-#include <QToolButton>
 
 namespace evantor::testing {
 namespace {
@@ -19,11 +19,11 @@ using MainWindow = WindowFixture;
 
 TEST_F(MainWindow, StartsWithOnlyOpenExitAndTheSubmenuUsable)
 {
-    for (QAction* usable : {window->OpenRep, window->Exit, window->AFloatWindows, window->Openregistry1,
-                            window->Exit1, window->Etellerandet1->menuAction()})
+    for (QAction* usable : {window->OpenRep, window->Exit, window->AFloatWindows, window->Openregistry1, window->Exit1,
+                            window->Etellerandet1->menuAction()})
         EXPECT_TRUE(usable->isEnabled()) << usable->objectName().toStdString();
-    for (QAction* greyed : {window->SaveRep, window->AddToRep, window->CheckRep, window->AChoosePage, window->AMessageView,
-                            window->Saveregistry1, window->MChosepage1, window->MMessageview1})
+    for (QAction* greyed : {window->SaveRep, window->AddToRep, window->CheckRep, window->AChoosePage,
+                            window->AMessageView, window->Saveregistry1, window->MChosepage1, window->MMessageview1})
         EXPECT_FALSE(greyed->isEnabled()) << greyed->objectName().toStdString();
     EXPECT_FALSE(window->ToolButton1->isEnabled());
     EXPECT_TRUE(window->FileBtn->isEnabled());
@@ -112,12 +112,14 @@ TEST_F(MainWindow, EveryCommandHasKeysOfItsOwnAndTheFirstCommandsKeepTheirs)
     for (QAction* command : window->ActionList1->findChildren<QAction*>()) {
         for (const QKeySequence& key : command->shortcuts()) {
             const auto [at, fresh] = owners.emplace(key.toString(), command->objectName());
-            EXPECT_TRUE(fresh) << key.toString().toStdString() << ": " << command->objectName().toStdString()
-                               << " and " << at->second.toStdString();
+            EXPECT_TRUE(fresh) << key.toString().toStdString() << ": " << command->objectName().toStdString() << " and "
+                               << at->second.toStdString();
         }
     }
-    const std::pair<QAction*, const char*> first[] = {
-        {window->OpenRep, "Ctrl+O"}, {window->SaveRep, "Ctrl+S"}, {window->Exit, "Ctrl+F4"}, {window->AddToRep, "Ctrl+A"}};
+    const std::pair<QAction*, const char*> first[] = {{window->OpenRep, "Ctrl+O"},
+                                                      {window->SaveRep, "Ctrl+S"},
+                                                      {window->Exit, "Ctrl+F4"},
+                                                      {window->AddToRep, "Ctrl+A"}};
     for (const auto& [command, key] : first)
         EXPECT_EQ(command->shortcuts(), QList<QKeySequence>{QKeySequence(QLatin1String(key))}) << key;
 }
@@ -127,7 +129,8 @@ TEST_F(MainWindow, ALoadFailureShowsTheErrorBoxAndTheWindowGoesOn)
     const QString missing = dir.path(QStringLiteral("missing.dro"));
     dialogs.openAnswers.push_back(missing);
     QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot open file %1: %2.").arg(QDir::toNativeSeparators(missing), systemReason(Reason::NotFound))});
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot open file %1: %2.")
+                                              .arg(QDir::toNativeSeparators(missing), systemReason(Reason::NotFound))});
     EXPECT_EQ(dialogs.errorCaptions, QStringList{QStringLiteral("evantor")});
     EXPECT_FALSE(window->SaveRep->isEnabled());
     EXPECT_TRUE(window->OpenRep->isEnabled());

@@ -4,10 +4,10 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
+#include "TEVantor.h"
 #include "boxes/Dialogs.h"
 #include "docking/DockSite.h"
 #include "editor/MemoEdit.h"
-#include "TEVantor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -34,7 +34,8 @@ template <class Widget, class F>
 void whenShown(F answer)
 {
     QTimer::singleShot(0, [answer] {
-        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<Widget*>(QApplication::activeModalWidget()) != nullptr; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return qobject_cast<Widget*>(QApplication::activeModalWidget()) != nullptr; }));
         Widget* widget = qobject_cast<Widget*>(QApplication::activeModalWidget());
         answer(widget);
         // A box the answer did not close must not hang the test.
@@ -117,7 +118,8 @@ TEST(RealDialogs, BoxesStandInTheMiddleOfTheScreenAtTheSizeTheyAreShownAt)
     // A box sizes itself to its text only as it is shown: a long text makes
     // it grow after any placing done before.
     QtDialogs dialogs;
-    const QString longText = QStringLiteral("Remember to write a name in line 12 and an ancestor in line 14. ").repeated(8);
+    const QString longText =
+        QStringLiteral("Remember to write a name in line 12 and an ancestor in line 14. ").repeated(8);
     for (const QString& text : {QStringLiteral("Add?"), longText}) {
         QRect placed;
         QRect screen;
@@ -273,7 +275,6 @@ TEST(RealDialogs, SaveDialogStartsAtTheFileAndAsksBeforeReplacingOne)
     EXPECT_TRUE(TempDir::read(existing) == "[Repository Pages]\r\n");
 }
 
-
 enum class Asked { InformationBox, OpenDialog };
 
 struct AskedFrom {
@@ -348,18 +349,18 @@ TEST_P(RealDialogsAskedFrom, GivesTheFocusBackToThatWindow)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RealDialogs, RealDialogsAskedFrom,
-    ::testing::Values(AskedFrom{"FloatingChooserInformationBox", Asked::InformationBox, true},
-                      AskedFrom{"EditorInformationBox", Asked::InformationBox, false}
+INSTANTIATE_TEST_SUITE_P(RealDialogs, RealDialogsAskedFrom,
+                         ::testing::Values(
+                             AskedFrom{"FloatingChooserInformationBox", Asked::InformationBox, true},
+                             AskedFrom { "EditorInformationBox", Asked::InformationBox, false }
 #ifndef _WIN32
-                      // Windows shows its own open dialog, which Qt cannot answer.
-                      ,
-                      AskedFrom{"FloatingChooserOpenDialog", Asked::OpenDialog, true},
-                      AskedFrom{"EditorOpenDialog", Asked::OpenDialog, false}
+                             // Windows shows its own open dialog, which Qt cannot answer.
+                             ,
+                             AskedFrom{"FloatingChooserOpenDialog", Asked::OpenDialog, true},
+                             AskedFrom{"EditorOpenDialog", Asked::OpenDialog, false}
 #endif
-                      ),
-    [](const auto& info) { return std::string(info.param.name); });
+                             ),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace evantor::testing

@@ -68,7 +68,8 @@ protected:
         view()->ensureCursorVisible();
         const QRect rect = view()->cursorRect(line);
         ASSERT_TRUE(view()->viewport()->rect().contains(rect.center()));
-        QTest::mouseDClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 3, rect.center().y()));
+        QTest::mouseDClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           QPoint(rect.left() + 3, rect.center().y()));
     }
 
     Caret caret() const { return {window->Memo1->caretRow(), window->Memo1->caretColumn(), panel(0)}; }

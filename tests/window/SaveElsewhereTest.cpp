@@ -32,7 +32,8 @@ protected:
 
     static QString refusal(const QString& file)
     {
-        return QStringLiteral("Cannot create file %1: %2.").arg(QDir::toNativeSeparators(file), systemReason(Reason::AccessDenied));
+        return QStringLiteral("Cannot create file %1: %2.")
+            .arg(QDir::toNativeSeparators(file), systemReason(Reason::AccessDenied));
     }
 };
 

@@ -20,8 +20,8 @@ TEST_F(TypicalUse, OpenChooseAddFillInAndSave)
     QTest::keyClicks(window->RepPages->lineEdit(), QStringLiteral("Forms"));
     showWorkFolder();
     ASSERT_EQ(window->FBox1->count(), 3);
-    clickFile(0);                        // About.pas
-    clickFile(2, Qt::ControlModifier);   // Splash.pas
+    clickFile(0);                      // About.pas
+    clickFile(2, Qt::ControlModifier); // Splash.pas
     window->Memo1->setFocus();
     QTest::keyClick(window->Memo1, Qt::Key_A, Qt::ControlModifier);
 
@@ -51,11 +51,15 @@ TEST_F(TypicalUse, OpenChooseAddFillInAndSave)
 
     const std::string splash = QDir::toNativeSeparators(dir.path(QStringLiteral("Work/Splash.pas"))).toStdString();
     const std::string expected = "[C:\\Old\\Unit]\r\nType=FormTemplate\r\nName=Old\r\n\r\n"
-                                 "[" + about.toStdString() + "]\r\nType=FormTemplate\r\nName=About box\r\nPage=Forms\r\n"
-                                 "Icon=\r\nDescription=\r\nAuthor=\r\nDefaultMainForm=0\r\nAncestor=\r\n\r\n"
-                                 "[" + splash + "]\r\nType=FormTemplate\r\nName=\r\nPage=Forms\r\n"
-                                 "Icon=\r\nDescription=\r\nAuthor=\r\nDefaultMainForm=0\r\nAncestor=\r\n\r\n"
-                                 "[Repository Pages]\r\nForms=\r\nDialogs=\r\nData Modules=  \r\n";
+                                 "["
+                                 + about.toStdString()
+                                 + "]\r\nType=FormTemplate\r\nName=About box\r\nPage=Forms\r\n"
+                                   "Icon=\r\nDescription=\r\nAuthor=\r\nDefaultMainForm=0\r\nAncestor=\r\n\r\n"
+                                   "["
+                                 + splash
+                                 + "]\r\nType=FormTemplate\r\nName=\r\nPage=Forms\r\n"
+                                   "Icon=\r\nDescription=\r\nAuthor=\r\nDefaultMainForm=0\r\nAncestor=\r\n\r\n"
+                                   "[Repository Pages]\r\nForms=\r\nDialogs=\r\nData Modules=  \r\n";
     EXPECT_TRUE(TempDir::read(file) == expected) << TempDir::read(file);
     EXPECT_EQ(panel(1), QString());
     EXPECT_FALSE(window->Memo1->lines().IsModified());
@@ -77,7 +81,7 @@ TEST_F(TypicalUse, OneUndoTakesTheWholeAddBackAndRedoPutsItBack)
 
     QTest::keyClick(window->Memo1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(window->Memo1->lines().Text(), opened);
-    EXPECT_EQ(window->Messageview->lines().Text(), reminders); // the reminders stay
+    EXPECT_EQ(window->Messageview->lines().Text(), reminders);      // the reminders stay
     QTest::keyClick(window->Memo1, Qt::Key_Z, Qt::ControlModifier); // nothing older to undo
     EXPECT_EQ(window->Memo1->lines().Text(), opened);
 

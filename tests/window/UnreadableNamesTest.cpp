@@ -82,10 +82,10 @@ TEST_F(UnreadableNames, AUnitOfSuchANameIsListedAndSkippedAtAdd)
     window->Memo1->setFocus();
     QTest::keyClick(window->Memo1, Qt::Key_A, Qt::ControlModifier);
 
-    EXPECT_EQ(dialogs.informationTexts,
-              QStringList{
-                  QStringLiteral("%1Unr\\xE9.pas is skipped: its name cannot be read in this system's encoding.")
-                      .arg(QDir::toNativeSeparators(dir.path(QStringLiteral("Work/"))))});
+    EXPECT_EQ(
+        dialogs.informationTexts,
+        QStringList{QStringLiteral("%1Unr\\xE9.pas is skipped: its name cannot be read in this system's encoding.")
+                        .arg(QDir::toNativeSeparators(dir.path(QStringLiteral("Work/"))))});
     EXPECT_EQ(window->Memo1->lines().Text(), text);
     EXPECT_EQ(window->FBox1->currentRow(), 3);
     EXPECT_TRUE(TempDir::read(file) == text);

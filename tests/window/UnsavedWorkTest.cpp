@@ -76,7 +76,9 @@ TEST_F(UnsavedWork, SaveDiscardAndCancelOnEachWayOut)
     for (const Way& way : ways()) {
         for (const SaveChoice choice : {SaveChoice::Save, SaveChoice::Discard, SaveChoice::Cancel}) {
             SCOPED_TRACE(std::string(way.name) + " answered "
-                         + (choice == SaveChoice::Save ? "Save" : choice == SaveChoice::Discard ? "Discard" : "Cancel"));
+                         + (choice == SaveChoice::Save      ? "Save"
+                            : choice == SaveChoice::Discard ? "Discard"
+                                                            : "Cancel"));
             reopenWindow();
             const QString file = openAndChange();
             dialogs.saveAnswers.push_back(choice);
@@ -102,8 +104,9 @@ TEST_F(UnsavedWork, AFailedSaveClosesNothingAndTellsWhy)
         way.start(*this);
         EXPECT_FALSE(way.wentOn(*this));
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot create file %1: %2.")
-                                                  .arg(QDir::toNativeSeparators(file), systemReason(Reason::AccessDenied))});
+        EXPECT_EQ(dialogs.errors,
+                  QStringList{QStringLiteral("Cannot create file %1: %2.")
+                                  .arg(QDir::toNativeSeparators(file), systemReason(Reason::AccessDenied))});
         EXPECT_EQ(dialogs.saveFileRequests.size(), 1u); // and cancelled
         EXPECT_TRUE(TempDir::read(file) == repository());
         EXPECT_TRUE(window->Memo1->lines().IsModified());
@@ -126,8 +129,9 @@ TEST_F(UnsavedWork, ARefusedSaveMayGoToAnotherFileAndTheWindowGoesOn)
         dialogs.saveAnswers.push_back(SaveChoice::Save);
         dialogs.saveFileAnswers.push_back(other);
         way.start(*this);
-        EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot create file %1: %2.")
-                                                  .arg(QDir::toNativeSeparators(file), systemReason(Reason::AccessDenied))});
+        EXPECT_EQ(dialogs.errors,
+                  QStringList{QStringLiteral("Cannot create file %1: %2.")
+                                  .arg(QDir::toNativeSeparators(file), systemReason(Reason::AccessDenied))});
         ASSERT_EQ(dialogs.saveFileRequests.size(), 1u);
         EXPECT_EQ(dialogs.saveFileRequests[0].name, QDir::toNativeSeparators(file));
         EXPECT_TRUE(way.wentOn(*this));

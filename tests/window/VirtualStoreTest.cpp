@@ -39,7 +39,8 @@ TEST_F(VirtualStoreInTheWindow, YesAtOpenTakesTheCopyAndTheNextOpenStartsThere)
     openByKeys(); // Yes
     EXPECT_EQ(dialogs.confirmations,
               QStringList{QStringLiteral("%1 has a copy that Windows gives to older programs such as the Delphi IDE: "
-                                         "%2. Open that copy instead?").arg(file, copy)});
+                                         "%2. Open that copy instead?")
+                              .arg(file, copy)});
     EXPECT_EQ(window->Memo1->lines().Text(), theIdes);
     ASSERT_EQ(window->RepPages->count(), 1);
     EXPECT_EQ(window->RepPages->itemText(0), QStringLiteral("Mine"));
@@ -64,7 +65,8 @@ TEST_F(VirtualStoreInTheWindow, ARefusedSaveGoesToTheCopyOnYes)
     QTest::keyClicks(window->Memo1, QStringLiteral("typed"));
     QTest::keyClick(window->Memo1, Qt::Key_S, Qt::ControlModifier); // Yes
     ASSERT_EQ(dialogs.confirmations.size(), 1);
-    EXPECT_TRUE(dialogs.confirmations[0].startsWith(QStringLiteral("Windows does not let this program write %1.").arg(file)));
+    EXPECT_TRUE(
+        dialogs.confirmations[0].startsWith(QStringLiteral("Windows does not let this program write %1.").arg(file)));
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_TRUE(dialogs.saveFileRequests.empty());
     EXPECT_TRUE(TempDir::read(copy) == repository() + "typed");

@@ -4,12 +4,12 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
-#include "filebrowser/DirectoryListBox.h"
-#include "filebrowser/FileListBox.h"
+#include "TEVantor.h"
 #include "editor/MemoEdit.h"
 #include "editor/MessageView.h"
+#include "filebrowser/DirectoryListBox.h"
+#include "filebrowser/FileListBox.h"
 #include "panels/StatusPanels.h"
-#include "TEVantor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -35,7 +35,6 @@ protected:
         dialogs.openAnswers.push_back(name);
         QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
     }
-
 };
 
 TEST_F(WindowsNames, AFailedOpenNamesTheFileWithBackslashes)
@@ -88,9 +87,9 @@ TEST_F(WindowsNames, TheTextsFileIsNamedWithBackslashesWhicheverWayItsNameCameIn
              QFile::remove(other);
              dialogs.saveFileAnswers.push_back(other);
              QTest::keyClick(window->Memo1, Qt::Key_S, Qt::ControlModifier);
-             EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot create file %1: %2.")
-                                                         .arg(QDir::toNativeSeparators(file),
-                                                              systemReason(Reason::AccessDenied))});
+             EXPECT_EQ(dialogs.errors,
+                       QStringList{QStringLiteral("Cannot create file %1: %2.")
+                                       .arg(QDir::toNativeSeparators(file), systemReason(Reason::AccessDenied))});
              EXPECT_EQ(dialogs.saveFileRequests.size(), 1u);
              if (!dialogs.saveFileRequests.empty()) {
                  EXPECT_EQ(dialogs.saveFileRequests[0].name, QDir::toNativeSeparators(file));

@@ -24,8 +24,8 @@ protected:
     // Opens the IDE's repository inside the prefix, as the prefix stands then.
     void openInThePrefix()
     {
-        const QString file = wine.write(QStringLiteral("wine/drive_c/Program Files (x86)/Borland/Delphi7/Bin/delphi32.dro"),
-                                        repository());
+        const QString file = wine.write(
+            QStringLiteral("wine/drive_c/Program Files (x86)/Borland/Delphi7/Bin/delphi32.dro"), repository());
         dialogs.openAnswers.push_back(file);
         QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
         ASSERT_TRUE(window->AddToRep->isEnabled());
@@ -70,7 +70,8 @@ TEST_F(WinePaths, AddWritesTheWindowsPathsOfThePrefixThatHoldsTheFile)
 
     // Folders no other drive reaches are Z:'s, the whole file system.
     addFirstAndLast(wine.base + QStringLiteral("/outside"));
-    const std::string outside = "[Z:" + QString(wine.base).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdString() + "\\outside\\";
+    const std::string outside =
+        "[Z:" + QString(wine.base).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdString() + "\\outside\\";
     const std::vector<std::string> found = headers();
     ASSERT_EQ(found.size(), 6u);
     EXPECT_EQ(found[3], outside + "About.pas]");

@@ -1,9 +1,9 @@
 #include "check/RepositoryCheck.h"
 
-#include "text/CodePage.h"
-#include "check/IniRow.h"
-#include "text/LineBuffer.h"
 #include "RepositoryState.h"
+#include "check/IniRow.h"
+#include "text/CodePage.h"
+#include "text/LineBuffer.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -69,8 +69,8 @@ struct UnreadableText {
     std::string_view tail;
 };
 constexpr UnreadableText kUnreadable[] = {
-    {EntryFiles::Unreadable::RelativeName, "entry with a relative name",
-     "entries with relative names", ", whose folder only the IDE knows"},
+    {EntryFiles::Unreadable::RelativeName, "entry with a relative name", "entries with relative names",
+     ", whose folder only the IDE knows"},
     {EntryFiles::Unreadable::NoWinePrefix, "entry with a Windows path", "entries with Windows paths",
      ", as no Wine prefix holds this file"},
     {EntryFiles::Unreadable::UnknownDrive, "entry on a drive", "entries on drives",
@@ -121,7 +121,8 @@ void RepositoryCheck::read(std::int32_t row, std::string_view line)
         if (place_ == Place::Pages)
             pageListEnded_ = true;
         return;
-    case IniRow::Kind::Comment: return;
+    case IniRow::Kind::Comment:
+        return;
     case IniRow::Kind::Section: {
         // The page section as Open finds it; another written with blanks
         // is still the page section of an INI reader.
@@ -173,9 +174,9 @@ void RepositoryCheck::readKey(const IniRow& ini, std::int32_t row)
     if (!entry.typeRead && ini.hasKey("Type")) {
         entry.typeRead = true;
         const std::string_view type = IniRow::trimBlanks(value);
-        entry.type = codePage_.equalIgnoringCase(type, "FormTemplate")  ? Type::Form
-            : codePage_.equalIgnoringCase(type, "ProjectTemplate") ? Type::Project
-                                                                    : Type::Other;
+        entry.type = codePage_.equalIgnoringCase(type, "FormTemplate")      ? Type::Form
+                     : codePage_.equalIgnoringCase(type, "ProjectTemplate") ? Type::Project
+                                                                            : Type::Other;
     } else if (!entry.designerRead && ini.hasKey("Designer")) {
         entry.designerRead = true;
         entry.xfm = codePage_.equalIgnoringCase(IniRow::trimBlanks(value), "xfm");
@@ -225,22 +226,26 @@ void RepositoryCheck::checkEntry(const Entry& entry, std::size_t index)
     };
     if (entry.type == Type::Form) {
         if (missing(path, extension.empty() ? unitExtension : std::string_view()))
-            add(entry.headerRow, concat({path, ": the unit ", path_, " does not exist, so the IDE fails when the "
-                                                                     "entry is picked; entry"}));
+            add(entry.headerRow, concat({path, ": the unit ", path_,
+                                         " does not exist, so the IDE fails when the "
+                                         "entry is picked; entry"}));
         const std::string_view base = path.substr(0, path.size() - (extension.empty() ? 0 : extension.size() + 1));
         if (missing(base, entry.xfm ? ".xfm" : ".dfm"))
-            add(entry.headerRow, concat({path, ": the form file ", path_, " does not exist, so the IDE fails when "
-                                                                          "the entry is picked; entry"}));
+            add(entry.headerRow, concat({path, ": the form file ", path_,
+                                         " does not exist, so the IDE fails when "
+                                         "the entry is picked; entry"}));
     } else if (entry.type == Type::Project) {
         if (missing(path, extension.empty() ? (cppBuilder_ ? ".bpr" : ".dpr") : std::string_view()))
-            add(entry.headerRow, concat({path, ": the project file ", path_, " does not exist, so the IDE fails "
-                                                                             "when the project is picked; entry"}));
+            add(entry.headerRow, concat({path, ": the project file ", path_,
+                                         " does not exist, so the IDE fails "
+                                         "when the project is picked; entry"}));
     }
 
     const std::string_view icon = view(entry.icon);
     if (!IniRow::trimBlanks(icon).empty() && missing(icon, {}))
-        add(entry.iconRow, concat({path, ": the icon ", quoted(icon), " does not exist, so the IDE shows the entry "
-                                                                      "without its picture; Icon="}));
+        add(entry.iconRow, concat({path, ": the icon ", quoted(icon),
+                                   " does not exist, so the IDE shows the entry "
+                                   "without its picture; Icon="}));
 
     // An ancestor is an entry of the file, or else a unit on disk.
     const std::string_view ancestor = view(entry.ancestor);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "paths/EntryFiles.h"
 #include "check/NameSet.h"
+#include "paths/EntryFiles.h"
 
 #include <array>
 #include <cstdint>

@@ -101,7 +101,7 @@ bool AtomicFileWriter::backUp()
         backup_ = fa::createTemporary(place_, AtomicFileWriter::kBackupInfix, backupPlace_);
     }
     return backup_.isOpen() && copyBytes(target_, backup_, oldSize_) && fa::shareBackup(target_, backup_)
-        && fa::syncToDisk(backup_);
+           && fa::syncToDisk(backup_);
 }
 
 // Gives the file its old bytes back, and what cutting, writing or even

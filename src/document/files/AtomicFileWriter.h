@@ -93,8 +93,7 @@ public:
     // sizeOfText is asked for the number of bytes that will be written, and
     // only when the file is written in place. check, where given, must
     // outlive the writer.
-    AtomicFileWriter(const QString& path, const std::function<std::int64_t()>& sizeOfText,
-                     SaveCheck* check = nullptr);
+    AtomicFileWriter(const QString& path, const std::function<std::int64_t()>& sizeOfText, SaveCheck* check = nullptr);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;

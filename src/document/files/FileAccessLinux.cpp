@@ -245,8 +245,7 @@ bool copyAttributes(int original, int copy)
     // A folder's default ACL gives a new file an ACL of its own: only the
     // original's may stay.
     for (const std::string& name : present)
-        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end()
-            && ::fremovexattr(copy, name.c_str()) != 0)
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() && ::fremovexattr(copy, name.c_str()) != 0)
             return fail();
     std::vector<char> value;
     for (const std::string& name : wanted) {
@@ -268,8 +267,8 @@ QByteArray uniqueEnding()
     return ending;
 }
 
-NativeFile createIn(const std::shared_ptr<const NativeFile>& folder, const QString& shownFolder,
-                    const QByteArray& base, const QString& suffix, FilePlace& created)
+NativeFile createIn(const std::shared_ptr<const NativeFile>& folder, const QString& shownFolder, const QByteArray& base,
+                    const QString& suffix, FilePlace& created)
 {
     const QByteArray stem = base + native(suffix);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -396,7 +395,6 @@ std::int64_t readAt(const NativeFile& file, std::int64_t offset, char* buffer, s
     return std::int64_t(done);
 }
 
-
 bool locate(const QString& name, FilePlace& place)
 {
     QByteArray rest = native(name);
@@ -412,8 +410,7 @@ bool locate(const QString& name, FilePlace& place)
         QByteArray leaf = slash < 0 ? rest : rest.mid(slash + 1);
         if (leaf.isEmpty())
             leaf = "."; // a name that ends in a slash names a folder
-        auto folder = std::make_shared<const NativeFile>(
-            openFolder(base ? int(base->handle()) : AT_FDCWD, folderName));
+        auto folder = std::make_shared<const NativeFile>(openFolder(base ? int(base->handle()) : AT_FDCWD, folderName));
         if (!folder->isOpen())
             return fail();
         struct stat st {};
@@ -475,7 +472,8 @@ bool openTarget(const FilePlace& place, NativeFile& file, SaveTarget& target)
     // Opening it to write is what shows whether we may: the rights, an ACL,
     // a read-only medium, the system's marks. Not blocking, in case a pipe
     // took its name meanwhile.
-    file = NativeFile(::openat(folder, place.name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    file =
+        NativeFile(::openat(folder, place.name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen())
         return explainRefusal(place);
     struct stat opened {};
@@ -491,7 +489,7 @@ bool openTarget(const FilePlace& place, NativeFile& file, SaveTarget& target)
     struct stat folderStat {};
     const uid_t us = ::geteuid();
     const bool stickyStopsUs = ::fstat(folder, &folderStat) == 0 && (folderStat.st_mode & S_ISVTX) && us != 0
-        && us != opened.st_uid && us != folderStat.st_uid;
+                               && us != opened.st_uid && us != folderStat.st_uid;
     target.renameKeepsIdentity = opened.st_nlink == 1 && !stickyStopsUs;
     return true;
 }
@@ -557,8 +555,7 @@ bool shareBackup(const NativeFile& original, const NativeFile& backup)
 
 bool replaceWith(NativeFile&, const FilePlace& replacement, const FilePlace& target)
 {
-    if (::renameat(folderOf(replacement), replacement.name.constData(), folderOf(target), target.name.constData())
-        != 0)
+    if (::renameat(folderOf(replacement), replacement.name.constData(), folderOf(target), target.name.constData()) != 0)
         return fail();
     // The new name must survive a crash too: sync the folder that holds it.
     // Some file systems cannot; the rename has happened all the same.
@@ -718,7 +715,8 @@ QString absoluteName(const QString& name)
     const QString all = QLatin1Char('/') + parts.join(QLatin1Char('/'));
     if (up < 0)
         return all;
-    char* real = ::realpath(native(QLatin1Char('/') + parts.mid(0, up + 1).join(QLatin1Char('/'))).constData(), nullptr);
+    char* real =
+        ::realpath(native(QLatin1Char('/') + parts.mid(0, up + 1).join(QLatin1Char('/'))).constData(), nullptr);
     if (!real)
         return all; // the system will say what is missing when the name is opened
     QString resolved = QFile::decodeName(real);

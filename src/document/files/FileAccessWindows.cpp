@@ -18,9 +18,9 @@ thread_local QString lastReason;
 bool failWith(DWORD code)
 {
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
     QString reason = length ? QString::fromWCharArray(text, int(length)).trimmed() : QString();
     if (text)
         LocalFree(text);
@@ -68,7 +68,8 @@ NativeFile createIn(const QString& folder, const QString& base, const QString& s
     const QString stem = folder + QLatin1Char('/') + base + suffix;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate =
-            stem + QString::number(QRandomGenerator::global()->generate(), 36).rightJustified(6, QLatin1Char('0')).right(6);
+            stem
+            + QString::number(QRandomGenerator::global()->generate(), 36).rightJustified(6, QLatin1Char('0')).right(6);
         const HANDLE handle = CreateFileW(native(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
@@ -108,8 +109,8 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept
 
 NativeFile openToRead(const QString& path)
 {
-    NativeFile file = adopt(CreateFileW(native(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    NativeFile file = adopt(CreateFileW(native(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.isOpen())
         return {};
     BY_HANDLE_FILE_INFORMATION info{};
@@ -390,8 +391,7 @@ bool replaceWith(NativeFile& file, const FilePlace& replacement, const FilePlace
     if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES)
         return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) || fail();
     // Keeps the target's attributes, ACL, named streams and creation time.
-    return ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-        || fail();
+    return ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) || fail();
 }
 
 bool readWriteClearedMarks(const NativeFile&, WriteClearedMarks& marks)
@@ -438,7 +438,7 @@ bool releaseReserve(const NativeFile& file)
         return true;
     const DWORD code = GetLastError();
     return code == ERROR_CALL_NOT_IMPLEMENTED || code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED
-        || failWith(code);
+           || failWith(code);
 }
 
 bool writeAll(const NativeFile& file, std::string_view bytes)

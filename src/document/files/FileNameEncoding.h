@@ -36,8 +36,8 @@ QString argumentName(const QString& argument, const QList<QByteArray>& systemArg
 // An entry of a folder whose name Qt cannot read. Qt's own listings leave
 // such entries out.
 struct UnreadableEntry {
-    QString name;    // with every byte, as above
-    QString decoded; // what Qt makes of it: the name of another file
+    QString name;        // with every byte, as above
+    QString decoded;     // what Qt makes of it: the name of another file
     bool isFile = false; // a regular file, or a link to one
 };
 // Those of folder, in the order the system lists them; none on Windows.

@@ -115,9 +115,9 @@ void requireReadable(const QString& path)
             end = path.size();
         const QString part = path.mid(start, end - start);
         if (part.contains(QChar::ReplacementCharacter)) {
-            const QString folder = start == 0 ? QStringLiteral(".")
-                : start == 1                  ? QStringLiteral("/")
-                                              : path.left(start - 1);
+            const QString folder = start == 0   ? QStringLiteral(".")
+                                   : start == 1 ? QStringLiteral("/")
+                                                : path.left(start - 1);
             for (const UnreadableEntry& entry : unreadableEntries(folder)) {
                 if (entry.decoded == part)
                     throw RepositoryError(QStringLiteral("Cannot open file %1: its name cannot be told apart from "

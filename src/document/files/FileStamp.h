@@ -12,7 +12,7 @@ namespace evantor {
 // index), its size and its modification and status-change times.
 struct FileStamp {
     enum class Kind {
-        Missing,    // nothing has the name (a save would make the file)
+        Missing, // nothing has the name (a save would make the file)
         Regular,
         Folder,
         Pipe,
@@ -46,7 +46,7 @@ struct FileStamp {
     bool operator==(const FileStamp& other) const
     {
         return sameFileAs(other) && exists == other.exists && size == other.size && modified == other.modified
-            && changed == other.changed;
+               && changed == other.changed;
     }
 };
 

@@ -19,13 +19,13 @@ namespace evantor::leftover_files {
 // name, so that a name another program points elsewhere meanwhile is never
 // removed.
 struct Found {
-    QString path;                 // for the user
-    int kind = 0;                 // which of the infixes its name has
+    QString path; // for the user
+    int kind = 0; // which of the infixes its name has
     file_access::NativeFile file;
     std::int64_t size = 0;
-    std::int64_t modified = 0;    // in the system's own ticks: only for order
+    std::int64_t modified = 0; // in the system's own ticks: only for order
     std::uint64_t device = 0;
-    std::uint64_t index = 0;      // the inode, or Windows' file index
+    std::uint64_t index = 0; // the inode, or Windows' file index
     // POSIX: the folder, open, and the entry's name as the system holds it.
     file_access::NativeFile folder;
     QByteArray systemName;

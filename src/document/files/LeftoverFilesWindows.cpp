@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include <windows.h>
 #include <aclapi.h>
+#include <windows.h>
 
 namespace evantor::leftover_files {
 
@@ -100,9 +100,9 @@ bool isOneOf(const Sid& owner, const std::vector<Sid>& sids)
 // right when the folder is opened asking for it.
 bool takesNewFiles(const QString& folder)
 {
-    const HANDLE handle = CreateFileW(native(folder).c_str(), FILE_ADD_FILE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        CreateFileW(native(folder).c_str(), FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(handle);

@@ -1,7 +1,7 @@
 #include "files/SaveLeftovers.h"
 
-#include "files/AtomicFileWriter.h"
 #include "RepositoryError.h"
+#include "files/AtomicFileWriter.h"
 
 #include <algorithm>
 #include <cstring>

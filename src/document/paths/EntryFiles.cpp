@@ -1,8 +1,8 @@
 #include "paths/EntryFiles.h"
 
-#include "text/CodePage.h"
-#include "paths/FolderNames.h"
 #include "check/NameSet.h"
+#include "paths/FolderNames.h"
+#include "text/CodePage.h"
 
 #include <QFileInfo>
 
@@ -79,7 +79,8 @@ EntryFiles::Lookup EntryFiles::find(std::string_view path)
     const Shape shape = shapeOf(path);
     const bool windows = system_ == System::Windows;
     switch (shape) {
-    case Shape::Relative: return {Presence::NotReadable, Unreadable::RelativeName};
+    case Shape::Relative:
+        return {Presence::NotReadable, Unreadable::RelativeName};
     case Shape::Network:
         if (!windows)
             return {Presence::NotReadable, Unreadable::NetworkPath};
@@ -162,9 +163,14 @@ void EntryFiles::list(Folder& folder, std::string_view folderBytes, Shape shape)
         folder.names.insert(key);
     });
     switch (listing) {
-    case file_access::Listing::Listed: folder.listed = true; break;
-    case file_access::Listing::NoFolder: folder.exists = false; break;
-    case file_access::Listing::Unreadable: break;
+    case file_access::Listing::Listed:
+        folder.listed = true;
+        break;
+    case file_access::Listing::NoFolder:
+        folder.exists = false;
+        break;
+    case file_access::Listing::Unreadable:
+        break;
     }
 }
 
@@ -195,7 +201,7 @@ bool EntryFiles::rootAnswers(std::string_view folderBytes, Shape shape)
     const auto [at, added] = roots_.try_emplace(std::move(key), true);
     if (added)
         at->second = file_access::forEachFileName(codePage_->toUnicode(root), [](std::string_view) {})
-            != file_access::Listing::NoFolder;
+                     != file_access::Listing::NoFolder;
     return at->second;
 }
 

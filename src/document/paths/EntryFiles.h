@@ -84,7 +84,7 @@ private:
     Folder* lastFolder_ = nullptr;
     std::array<std::int8_t, 26> drives_{}; // 0 unknown yet, 1 there, -1 not there
     std::unordered_map<std::string, bool> roots_;
-    std::string key_;                      // the last key made, reused
+    std::string key_; // the last key made, reused
 };
 
 } // namespace evantor

@@ -62,9 +62,8 @@ bool holds(const QString& folder, const QString& path)
 // short name only, so the name itself cannot be written as a Windows path.
 bool windowsCanName(const QString& name)
 {
-    return std::none_of(name.begin(), name.end(), [](QChar c) {
-        return c.unicode() < 0x20 || QStringView(u"\\:*?\"<>|").contains(c);
-    });
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c.unicode() < 0x20 || QStringView(u"\\:*?\"<>|").contains(c); });
 }
 
 // The name of an entry of folder that equals name but for letter case, as
@@ -173,8 +172,8 @@ std::optional<WinePrefix> WinePrefix::forRepository(const QString& file, const L
 
 const WinePrefix::Drive* WinePrefix::drive(QChar letter) const
 {
-    const auto found = std::find_if(drives_.begin(), drives_.end(),
-                                    [&](const Drive& d) { return d.letter == letter.toUpper(); });
+    const auto found =
+        std::find_if(drives_.begin(), drives_.end(), [&](const Drive& d) { return d.letter == letter.toUpper(); });
     return found == drives_.end() ? nullptr : &*found;
 }
 
@@ -207,7 +206,8 @@ std::optional<QString> WinePrefix::nativePath(const QString& windowsPath) const
     if (!d)
         return std::nullopt;
     QStringList names;
-    const QStringList written = QString(windowsPath.mid(2)).replace(QLatin1Char('/'), QLatin1Char('\\'))
+    const QStringList written = QString(windowsPath.mid(2))
+                                    .replace(QLatin1Char('/'), QLatin1Char('\\'))
                                     .split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     for (const QString& name : written) {
         if (name == QLatin1String("..")) {

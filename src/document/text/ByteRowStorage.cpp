@@ -1,7 +1,7 @@
 #include "text/ByteRowStorage.h"
 
-#include "text/BreakScan.h"
 #include "RepositoryError.h"
+#include "text/BreakScan.h"
 
 #include <QString>
 

@@ -16,10 +16,7 @@ class GapVector {
 public:
     std::size_t size() const noexcept { return items_.size() - gapSize(); }
 
-    const T& operator[](std::size_t i) const noexcept
-    {
-        return i < gapBegin_ ? items_[i] : items_[i + gapSize()];
-    }
+    const T& operator[](std::size_t i) const noexcept { return i < gapBegin_ ? items_[i] : items_[i + gapSize()]; }
 
     // Takes the elements over, with room for `spare` inserts behind them;
     // reserve that room beforehand to spare a copy.
@@ -54,8 +51,7 @@ private:
     void moveGap(std::size_t i)
     {
         if (i < gapBegin_) {
-            std::copy_backward(items_.begin() + std::ptrdiff_t(i),
-                               items_.begin() + std::ptrdiff_t(gapBegin_),
+            std::copy_backward(items_.begin() + std::ptrdiff_t(i), items_.begin() + std::ptrdiff_t(gapBegin_),
                                items_.begin() + std::ptrdiff_t(gapEnd_));
         } else if (i > gapBegin_) {
             std::copy(items_.begin() + std::ptrdiff_t(gapEnd_),

@@ -3,7 +3,6 @@
 #include "text/BreakScan.h"
 #include "text/CodePage.h"
 
-
 namespace evantor {
 
 namespace {

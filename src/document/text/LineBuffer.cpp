@@ -34,10 +34,7 @@ void splitRows(std::string_view s, RowSink&& sink)
 
 LineBuffer::LineBuffer(RowStorage& storage) : LineBuffer(storage, CodePage::ansi()) {}
 
-LineBuffer::LineBuffer(RowStorage& storage, const CodePage& codePage)
-    : storage_(storage), codePage_(codePage)
-{
-}
+LineBuffer::LineBuffer(RowStorage& storage, const CodePage& codePage) : storage_(storage), codePage_(codePage) {}
 
 void LineBuffer::ClearText()
 {

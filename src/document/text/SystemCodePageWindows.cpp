@@ -46,7 +46,7 @@ bool equalIgnoringCase(unsigned, std::string_view a, std::string_view b)
     if (a.size() > 0x7FFFFFFF || b.size() > 0x7FFFFFFF)
         return false;
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), int(a.size()), b.data(), int(b.size()))
-        == CSTR_EQUAL;
+           == CSTR_EQUAL;
 }
 
 QString toUnicode(unsigned id, std::string_view bytes)
@@ -67,8 +67,8 @@ std::optional<qsizetype> fromUnicode(unsigned id, QStringView text, std::string&
     const bool utf8 = id == CP_UTF8;
     BOOL usedDefault = FALSE;
     const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    const int n = WideCharToMultiByte(id, flags, src, int(text.size()), nullptr, 0, nullptr,
-                                      utf8 ? nullptr : &usedDefault);
+    const int n =
+        WideCharToMultiByte(id, flags, src, int(text.size()), nullptr, 0, nullptr, utf8 ? nullptr : &usedDefault);
     if (n <= 0 || usedDefault) {
         // Find the first character that does not survive on its own.
         for (qsizetype i = 0; i < text.size(); ++i) {

@@ -1,8 +1,8 @@
 #include "text/TextFileReader.h"
 
+#include "RepositoryError.h"
 #include "files/FileAccess.h"
 #include "text/LineBreakNormalizer.h"
-#include "RepositoryError.h"
 
 #include <QFile>
 
@@ -22,8 +22,7 @@ public:
     explicit InputFile(const QString& path) : path_(path), file_(file_access::openToRead(path))
     {
         if (!file_.isOpen())
-            throw RepositoryError(
-                QStringLiteral("Cannot open file %1: %2").arg(path, file_access::failureReason()));
+            throw RepositoryError(QStringLiteral("Cannot open file %1: %2").arg(path, file_access::failureReason()));
         size_ = std::max<std::int64_t>(file_access::sizeOf(file_), 0);
     }
 
@@ -34,8 +33,8 @@ public:
     {
         const std::int64_t got = file_access::readSome(file_, buffer, length);
         if (got < 0)
-            throw RepositoryError(QStringLiteral("Stream read error in file %1: %2")
-                                      .arg(path_, file_access::failureReason()));
+            throw RepositoryError(
+                QStringLiteral("Stream read error in file %1: %2").arg(path_, file_access::failureReason()));
         return got;
     }
 
@@ -72,11 +71,10 @@ std::string readTextFile(const QString& path, std::int64_t capacity, const CodeP
             break;
         if (const void* nul = std::memchr(chunk.get(), 0, std::size_t(got))) {
             const auto offset = consumed + (static_cast<const char*>(nul) - chunk.get());
-            throw RepositoryError(
-                QStringLiteral("Cannot open file %1: it holds a NUL byte at offset %2, so it is no "
-                               "text file")
-                    .arg(path)
-                    .arg(offset));
+            throw RepositoryError(QStringLiteral("Cannot open file %1: it holds a NUL byte at offset %2, so it is no "
+                                                 "text file")
+                                      .arg(path)
+                                      .arg(offset));
         }
         const std::string_view bytes(chunk.get(), std::size_t(got));
         // Loose line breaks grow the text beyond the file's size: then grow

@@ -48,7 +48,8 @@ QWindow* AccessibleDecorator::window() const
     return q ? q->window() : nullptr;
 }
 
-QList<QPair<QAccessibleInterface*, QAccessible::Relation>> AccessibleDecorator::relations(QAccessible::Relation match) const
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+AccessibleDecorator::relations(QAccessible::Relation match) const
 {
     QAccessibleInterface* q = qt();
     return q ? q->relations(match) : QList<QPair<QAccessibleInterface*, QAccessible::Relation>>();

@@ -14,10 +14,10 @@ enum class BoxAnswer { Yes, No };
 // What the open dialog is set up with.
 struct OpenFileRequest {
     QString title;
-    QString filterName;     // "Repository files", the one file type offered
-    QString filterPattern;  // "*.dro", the files it shows
-    QString startFolder;    // used while no name was confirmed yet
-    QString lastName;       // the file the text belonged to last, if any
+    QString filterName;    // "Repository files", the one file type offered
+    QString filterPattern; // "*.dro", the files it shows
+    QString startFolder;   // used while no name was confirmed yet
+    QString lastName;      // the file the text belonged to last, if any
 };
 
 // What the save dialog is set up with.

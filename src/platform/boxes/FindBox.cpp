@@ -17,9 +17,13 @@
 namespace evantor {
 
 FindBox::FindBox(QWidget* mainWindow)
-    : QDialog(mainWindow), text_(new QLineEdit(this)), matchCase_(new QCheckBox(QStringLiteral("Match &case"), this)),
-      up_(new QRadioButton(QStringLiteral("&Up"))), down_(new QRadioButton(QStringLiteral("&Down"))),
-      findNext_(new QPushButton(QStringLiteral("Find &next"))), messageLine_(new StatusPanels({0}, this))
+    : QDialog(mainWindow),
+      text_(new QLineEdit(this)),
+      matchCase_(new QCheckBox(QStringLiteral("Match &case"), this)),
+      up_(new QRadioButton(QStringLiteral("&Up"))),
+      down_(new QRadioButton(QStringLiteral("&Down"))),
+      findNext_(new QPushButton(QStringLiteral("Find &next"))),
+      messageLine_(new StatusPanels({0}, this))
 {
     setObjectName(QStringLiteral("FindBox"));
     setWindowTitle(QStringLiteral("Find"));
@@ -91,8 +95,8 @@ void FindBox::tell(TextSearch::Outcome outcome, const TextSearch& search)
         break;
     case TextSearch::Outcome::FoundAfterGoingRound:
         message = search.direction == TextSearch::Direction::Down
-            ? QStringLiteral("Passed the end of the text and went on from the start.")
-            : QStringLiteral("Passed the start of the text and went on from the end.");
+                      ? QStringLiteral("Passed the end of the text and went on from the start.")
+                      : QStringLiteral("Passed the start of the text and went on from the end.");
         break;
     case TextSearch::Outcome::NotFound:
         message = QStringLiteral("Cannot find \"%1\".").arg(search.text);

@@ -4,9 +4,7 @@
 
 namespace evantor {
 
-FocusReturn::FocusReturn() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget())
-{
-}
+FocusReturn::FocusReturn() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
 
 FocusReturn::~FocusReturn()
 {

@@ -13,7 +13,9 @@
 namespace evantor {
 
 GoToLineBox::GoToLineBox(QWidget* mainWindow)
-    : QDialog(mainWindow), prompt_(new QLabel(this)), row_(new QLineEdit(this)),
+    : QDialog(mainWindow),
+      prompt_(new QLabel(this)),
+      row_(new QLineEdit(this)),
       messageLine_(new StatusPanels({0}, this))
 {
     setObjectName(QStringLiteral("GoToLineBox"));

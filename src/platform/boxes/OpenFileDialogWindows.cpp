@@ -20,8 +20,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <commdlg.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -104,7 +104,8 @@ Shown show(HWND owner, const OpenFileRequest& request, const QString& initialNam
     const std::wstring title = request.title.toStdWString();
     // Pairs of name and pattern, each ended by a NUL, and one more NUL at
     // the end: c_str()'s own.
-    const std::wstring filter = request.filterName.toStdWString() + L'\0' + request.filterPattern.toStdWString() + L'\0';
+    const std::wstring filter =
+        request.filterName.toStdWString() + L'\0' + request.filterPattern.toStdWString() + L'\0';
     const std::wstring folder = native(initialFolder);
     // It holds the initial name and receives the confirmed one; room for the
     // longest path there is.

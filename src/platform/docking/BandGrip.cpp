@@ -80,8 +80,8 @@ void BandGrip::mouseDoubleClickEvent(QMouseEvent* event)
 {
     dragging_ = false;
     if (event->button() == Qt::LeftButton)
-        Q_EMIT tearOffRequested(event->globalPosition().toPoint(), control_->mapFromGlobal(event->globalPosition().toPoint()),
-                                TearOff::DoubleClicked);
+        Q_EMIT tearOffRequested(event->globalPosition().toPoint(),
+                                control_->mapFromGlobal(event->globalPosition().toPoint()), TearOff::DoubleClicked);
 }
 
 void BandGrip::hideEvent(QHideEvent* event)

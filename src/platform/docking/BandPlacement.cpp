@@ -53,7 +53,7 @@ int BandPlacement::lowestRow() const
 }
 
 std::optional<QList<QRect>> BandPlacement::pushedBy(const QRect& band, const QRect& wanted,
-                                                   const std::optional<QRect>& from, Push push) const
+                                                    const std::optional<QRect>& from, Push push) const
 {
     std::vector<QRect> rects(others_.cbegin(), others_.cend());
     const auto staysInBar = [&](std::size_t i) {
@@ -65,7 +65,7 @@ std::optional<QList<QRect>> BandPlacement::pushedBy(const QRect& band, const QRe
     // depth only guards against bands that covered each other beforehand.
     const std::size_t maxDepth = rects.size() * rects.size() + 1;
     std::function<bool(const QRect&, int, std::size_t)> pushAway = [&](const QRect& pusher, int direction,
-                                                                      std::size_t depth) {
+                                                                       std::size_t depth) {
         if (depth > maxDepth)
             return false;
         for (std::size_t i = 0; i < rects.size(); ++i) {
@@ -95,8 +95,8 @@ std::optional<QList<QRect>> BandPlacement::pushedBy(const QRect& band, const QRe
 std::optional<BandPlacement::Fit> BandPlacement::fitInRow(QSize size, int x, int top,
                                                           const std::optional<QRect>& from) const
 {
-    const int maxX = size.width() <= barWidth_ ? barWidth_ - size.width()
-                                               : std::max(0, barWidth_ - 2 * ControlBar::kGripWidth);
+    const int maxX =
+        size.width() <= barWidth_ ? barWidth_ - size.width() : std::max(0, barWidth_ - 2 * ControlBar::kGripWidth);
     const int start = std::clamp(x, 0, maxX);
     // Blocked, the band stops beside what blocks it: the nearest place first,
     // on the side it came from when both are as near.
@@ -120,9 +120,10 @@ std::optional<BandPlacement::Fit> BandPlacement::fitInRow(QSize size, int x, int
 QRect BandPlacement::place(QSize size, QPoint wanted, std::optional<QRect> from)
 {
     size.setHeight(std::max(size.height(), 1));
-    const int maxRow = rows_ == RowRoom::OneMoreRow
-                           ? lowestRow() + 1
-                           : std::max(0, (barHeight_ - 2 * ControlBar::kRowTop - size.height()) / ControlBar::kRowHeight);
+    const int maxRow =
+        rows_ == RowRoom::OneMoreRow
+            ? lowestRow() + 1
+            : std::max(0, (barHeight_ - 2 * ControlBar::kRowTop - size.height()) / ControlBar::kRowHeight);
     const int wantedRow = (ControlBar::snapToRow(wanted.y(), maxRow) - ControlBar::kRowTop) / ControlBar::kRowHeight;
 
     // The row asked for, then the others from the nearest on.

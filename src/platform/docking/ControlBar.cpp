@@ -125,8 +125,8 @@ void ControlBar::settle(QWidget* widget, QPoint pos, Origin origin)
     std::optional<QRect> from;
     if (origin == Origin::ItsPlace)
         from = bandRect(widget);
-    const QRect placed = placement.place(QSize(widget->width() + kGripWidth, widget->height()),
-                                         pos - QPoint(kGripWidth, 0), from);
+    const QRect placed =
+        placement.place(QSize(widget->width() + kGripWidth, widget->height()), pos - QPoint(kGripWidth, 0), from);
     for (qsizetype i = 0; i < others.size(); ++i) {
         if (placement.others()[i] != rects[i])
             others[i]->move(placement.others()[i].topLeft() + QPoint(kGripWidth, 0));

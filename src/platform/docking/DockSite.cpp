@@ -23,9 +23,7 @@ bool explicitlyHidden(const QWidget* widget)
 
 } // namespace
 
-DockSite::DockSite(QWidget* window) : window_(window)
-{
-}
+DockSite::DockSite(QWidget* window) : window_(window) {}
 
 DockSite::~DockSite() = default;
 
@@ -253,8 +251,7 @@ void DockSite::titleDragged(Pane& pane, QPoint globalPos)
     const QPoint local = bar->mapFromGlobal(globalPos);
     const int rows = std::max(1, (bar->height() - 2 * ControlBar::kRowTop) / ControlBar::kRowHeight);
     const int row = std::clamp((local.y() - ControlBar::kRowTop) / ControlBar::kRowHeight, 0, rows - 1);
-    dock(pane.widget, bar,
-         QPoint(local.x() - pane.grabOffset.x(), ControlBar::kRowTop + row * ControlBar::kRowHeight));
+    dock(pane.widget, bar, QPoint(local.x() - pane.grabOffset.x(), ControlBar::kRowTop + row * ControlBar::kRowHeight));
     bar->continueDrag(pane.widget, globalPos);
 }
 

@@ -220,8 +220,9 @@ void FloatingPaneWindow::mouseReleaseEvent(QMouseEvent* event)
 void FloatingPaneWindow::resizeTo(QPoint globalPos)
 {
     const QPoint d = globalPos - pressGlobal_;
-    const QSize least = minimumSizeHint().expandedTo(minimumSize()).expandedTo(
-        QSize(3 * kCornerLength, titleBarHeight() + 2 * kFrameWidth));
+    const QSize least = minimumSizeHint()
+                            .expandedTo(minimumSize())
+                            .expandedTo(QSize(3 * kCornerLength, titleBarHeight() + 2 * kFrameWidth));
     const QSize most = maximumSize();
     // The side held stays where it is; the one dragged goes as far as the
     // window may grow or shrink.

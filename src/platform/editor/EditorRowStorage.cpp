@@ -1,7 +1,7 @@
 #include "editor/EditorRowStorage.h"
 
-#include "text/CodePage.h"
 #include "RepositoryError.h"
+#include "text/CodePage.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

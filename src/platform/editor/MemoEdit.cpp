@@ -52,7 +52,7 @@ MemoEdit::MemoEdit(QWidget* parent, const CodePage& codePage)
 void MemoEdit::keyPressEvent(QKeyEvent* event)
 {
     const bool tab = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+                     && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (!tab)
         Q_EMIT keyDown(event);
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()

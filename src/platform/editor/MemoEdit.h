@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/EditorRowStorage.h"
 #include "text/CodePage.h"
 #include "text/LineBuffer.h"
-#include "editor/EditorRowStorage.h"
 
 #include <QList>
 #include <QPlainTextEdit>

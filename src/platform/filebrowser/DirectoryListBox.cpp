@@ -1,8 +1,8 @@
 #include "filebrowser/DirectoryListBox.h"
 
-#include "filebrowser/FileListBox.h"
 #include "boxes/ErrorBox.h"
 #include "filebrowser/DriveList.h"
+#include "filebrowser/FileListBox.h"
 #include "filebrowser/FolderPicture.h"
 
 #include <QDir>
@@ -119,9 +119,9 @@ void DirectoryListBox::rebuild(const QString& folder, const QStringList& subfold
     }
     QListWidgetItem* current = item(count() - 1);
     current->setFont(bold);
-    current->setSizeHint(current->sizeHint() + QSize(boldMetrics.horizontalAdvance(current->text())
-                                                         - plainMetrics.horizontalAdvance(current->text()),
-                                                     0));
+    current->setSizeHint(
+        current->sizeHint()
+        + QSize(boldMetrics.horizontalAdvance(current->text()) - plainMetrics.horizontalAdvance(current->text()), 0));
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     for (const QString& name : subfolders)
         add(base + name, name, int(way.size()), FolderShape::Closed);

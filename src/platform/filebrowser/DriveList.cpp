@@ -20,9 +20,8 @@ namespace {
 bool isPseudoFileSystem(const QByteArray& type)
 {
     static const QByteArray pseudo[] = {
-        "proc",       "sysfs",   "cgroup",    "cgroup2", "devpts", "devtmpfs",  "tmpfs",
-        "securityfs", "debugfs", "tracefs",   "pstore",  "bpf",    "mqueue",    "hugetlbfs",
-        "fusectl",    "configfs", "autofs",   "binfmt_misc",
+        "proc",    "sysfs",  "cgroup", "cgroup2", "devpts",    "devtmpfs", "tmpfs",    "securityfs", "debugfs",
+        "tracefs", "pstore", "bpf",    "mqueue",  "hugetlbfs", "fusectl",  "configfs", "autofs",     "binfmt_misc",
     };
     return std::find(std::begin(pseudo), std::end(pseudo), type) != std::end(pseudo);
 }

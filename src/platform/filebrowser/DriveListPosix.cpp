@@ -26,8 +26,8 @@ QList<Drive> mounted()
 {
     QList<Mount> mounts;
     for (const QStorageInfo& storage : QStorageInfo::mountedVolumes())
-        mounts.append({storage.rootPath(), storage.fileSystemType(), storage.name(),
-                       storage.isValid() && storage.isReady()});
+        mounts.append(
+            {storage.rootPath(), storage.fileSystemType(), storage.name(), storage.isValid() && storage.isReady()});
     return realDrives(mounts);
 }
 

@@ -34,9 +34,8 @@ QStringList unitsIn(const QString& folder)
 {
     // isFile() follows a link and is false for folders, fifos, sockets,
     // devices and links to nowhere.
-    return drives::visibleNames(folder, [](const QFileInfo& entry) {
-        return entry.isFile() && isUnitName(entry.fileName());
-    });
+    return drives::visibleNames(folder,
+                                [](const QFileInfo& entry) { return entry.isFile() && isUnitName(entry.fileName()); });
 }
 
 // The units whose names Qt cannot read, which its listings leave out. Only
@@ -51,7 +50,7 @@ std::vector<file_name_encoding::UnreadableEntry> unreadableUnitsIn(const QString
     std::sort(units.begin(), units.end(), [](const auto& a, const auto& b) {
         return QString::compare(file_name_encoding::shown(a.name), file_name_encoding::shown(b.name),
                                 Qt::CaseInsensitive)
-            < 0;
+               < 0;
     });
     return units;
 }

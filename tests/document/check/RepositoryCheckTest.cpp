@@ -10,12 +10,12 @@
 #include "ScratchWinePrefix.h"
 #include "TempDir.h"
 
+#include "RepositoryState.h"
+#include "paths/EntryFiles.h"
+#include "paths/WinePrefix.h"
 #include "text/ByteRowStorage.h"
 #include "text/CodePage.h"
-#include "paths/EntryFiles.h"
 #include "text/LineBuffer.h"
-#include "RepositoryState.h"
-#include "paths/WinePrefix.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,7 +126,8 @@ TEST_F(RepositoryCheckTest, RealWorldLayoutsWithTheirFilesInPlaceHaveNoProblems)
     };
     const Layout layouts[] = {
         {"entries with and without extensions, a path in capitals",
-         {"ObjRepos/OkCancl1.pas", "ObjRepos/OkCancl1.dfm", "ObjRepos/OkCancl1.ico", "Work/About.pas", "Work/About.dfm"},
+         {"ObjRepos/OkCancl1.pas", "ObjRepos/OkCancl1.dfm", "ObjRepos/OkCancl1.ico", "Work/About.pas",
+          "Work/About.dfm"},
          "[$\\ObjRepos\\OkCancl1]\r\nType=FormTemplate\r\nName=Standard Dialog\r\nPage=Dialogs\r\n"
          "Icon=$\\ObjRepos\\OkCancl1.ico\r\nDescription=\r\nAuthor=\r\nDefaultMainForm=0\r\nDefaultNewForm=0\r\n"
          "Ancestor=\r\n\r\n"
@@ -161,7 +162,8 @@ TEST_F(RepositoryCheckTest, RealWorldLayoutsWithTheirFilesInPlaceHaveNoProblems)
          {"ObjRepos/OkCancl1.cpp", "ObjRepos/OkCancl1.dfm", "Work/About.cpp", "Work/About.dfm",
           "ObjRepos/MDIApp/MDIApp.bpr"},
          "[$\\ObjRepos\\OkCancl1]\r\nType=FormTemplate\r\nName=Dialog\r\nPage=Dialogs\r\n\r\n"
-         "[$\\Work\\About.cpp]\r\nType=FormTemplate\r\nName=About\r\nPage=Forms\r\nAncestor=$\\ObjRepos\\OkCancl1\r\n\r\n"
+         "[$\\Work\\About.cpp]\r\nType=FormTemplate\r\nName=About\r\nPage=Forms\r\nAncestor=$"
+         "\\ObjRepos\\OkCancl1\r\n\r\n"
          "[$\\ObjRepos\\MDIApp\\MDIApp]\r\nType=ProjectTemplate\r\nName=MDI Application\r\nPage=Projects\r\n\r\n"
          "[Repository Pages]\r\nForms=\r\nDialogs=\r\nProjects=\r\n",
          {"No problems in 3 entries"}},
@@ -184,21 +186,21 @@ TEST_F(RepositoryCheckTest, EachFindingNamesItsEntryAndItsRow)
     files({"ObjRepos/OkCancl1.pas", "ObjRepos/OkCancl1.dfm", "ObjRepos/NoForm.pas", "ObjRepos/Base.pas",
            "Work/About.pas", "Work/About.dfm", "Images/Here.ico"});
     const std::string text =
-        "; written by hand\r\n"                                                   // 0 a comment: fine
-        "stray row\r\n"                                                           // 1
+        "; written by hand\r\n" // 0 a comment: fine
+        "stray row\r\n"         // 1
         "[$\\ObjRepos\\OkCancl1]\r\nType=FormTemplate\r\nName=Dialog\r\nPage=Dialogs\r\n"
         "Icon=$\\Images\\Here.ico\r\nDescription=\r\nAuthor=\r\nAncestor=\r\n\r\n" // 2-10: fine
         "[$\\ObjRepos\\NoForm]\r\nType=FormTemplate\r\nName=No form\r\nPage=Business\r\n"
-        "Icon=$\\Images\\Gone.ico\r\n\r\n"                                          // 11-16
+        "Icon=$\\Images\\Gone.ico\r\n\r\n" // 11-16
         "[$\\ObjRepos\\Gone]\r\nType=FormTemplate\r\nName=   \r\nPage=Forms \r\n"
-        "Ancestor=$\\ObjRepos\\okcancl1.PAS\r\n\r\n"                               // 17-22
+        "Ancestor=$\\ObjRepos\\okcancl1.PAS\r\n\r\n" // 17-22
         "[$\\ObjRepos\\Project\\Gone]\r\nType=ProjectTemplate\r\nPage=dialogs\r\nthis is no key\r\n"
-        "Ancestor=$\\ObjRepos\\Base\r\n\r\n"                                        // 23-28
+        "Ancestor=$\\ObjRepos\\Base\r\n\r\n" // 23-28
         "[$\\Work\\About.pas]\r\nType=FormTemplate\r\nName=About\r\nPage=Forms\r\n"
-        "Ancestor=$\\ObjRepos\\OkCancl1 \r\n\r\n"                                   // 29-34
+        "Ancestor=$\\ObjRepos\\OkCancl1 \r\n\r\n" // 29-34
         "[$\\work\\about.pas]\r\nType=FormTemplate\r\nName=About twice\r\nPage=Forms\r\n"
-        "Ancestor=$\\ObjRepos\\Nowhere\r\n\r\n"                                     // 35-40
-        "[Repository Pages]\r\nForms=\r\nDialogs=\r\nData Modules\r\n";            // 41-44
+        "Ancestor=$\\ObjRepos\\Nowhere\r\n\r\n"                         // 35-40
+        "[Repository Pages]\r\nForms=\r\nDialogs=\r\nData Modules\r\n"; // 41-44
 
     const std::string before = expand(text);
     const Lines lines = check(text);
@@ -234,9 +236,9 @@ TEST_F(RepositoryCheckTest, EachFindingNamesItsEntryAndItsRow)
     });
     EXPECT_EQ(lines, want);
     // Each finding tells the window its row; the summary speaks of none.
-    const std::vector<std::pair<std::int32_t, std::int32_t>> rows = {
-        {0, 1}, {1, 11}, {2, 14}, {3, 15}, {4, 17}, {5, 17}, {6, 19}, {7, 20},
-        {8, 23}, {9, 23}, {10, 26}, {11, 33}, {12, 35}, {13, 39}, {14, 44}};
+    const std::vector<std::pair<std::int32_t, std::int32_t>> rows = {{0, 1},   {1, 11},  {2, 14},  {3, 15},  {4, 17},
+                                                                     {5, 17},  {6, 19},  {7, 20},  {8, 23},  {9, 23},
+                                                                     {10, 26}, {11, 33}, {12, 35}, {13, 39}, {14, 44}};
     EXPECT_EQ(host.references, rows);
     EXPECT_EQ(host.log.back(), "reportStarts");
     EXPECT_TRUE(host.messagesShown);
@@ -343,12 +345,13 @@ TEST_F(RepositoryCheckTest, NativePathsAreReadNatively)
                                       "Designer=xfm\r\n\r\n"
                                       "[Repository Pages]\r\nDialogs=\r\n",
                                       "%", native);
-    EXPECT_EQ(check(text),
-              (Lines{native + "/ObjRepos/about: the unit " + native + "/ObjRepos/about.pas does not exist, so the IDE "
-                     "fails when the entry is picked; entry on line :6",
-                     native + "/ObjRepos/about: the form file " + native + "/ObjRepos/about.xfm does not exist, so "
-                     "the IDE fails when the entry is picked; entry on line :6",
-                     "2 problems in 2 entries"}));
+    EXPECT_EQ(check(text), (Lines{native + "/ObjRepos/about: the unit " + native
+                                      + "/ObjRepos/about.pas does not exist, so the IDE "
+                                        "fails when the entry is picked; entry on line :6",
+                                  native + "/ObjRepos/about: the form file " + native
+                                      + "/ObjRepos/about.xfm does not exist, so "
+                                        "the IDE fails when the entry is picked; entry on line :6",
+                                  "2 problems in 2 entries"}));
 }
 
 // What counts as a file: as the IDE finds one, on the system's own objects.
@@ -361,13 +364,10 @@ TEST_F(RepositoryCheckTest, FilesAreFoundAsTheIdeFindsThem)
         P presence;
     };
     std::vector<Case> cases = {
-        {"$\\Work\\About.pas", P::Exists},
-        {"$\\WORK\\about.PAS", P::Exists}, // Wine and Windows do not mind letter case
-        {"$/Work/About.pas", P::Exists},
-        {"$\\Work\\Folder.pas", P::Missing}, // a folder is no unit
-        {"$\\Work\\Other.pas", P::Missing},
-        {"$\\Gone\\About.pas", P::Missing},
-        {"$\\Work\\", P::Missing},
+        {"$\\Work\\About.pas", P::Exists},  {"$\\WORK\\about.PAS", P::Exists},   // Wine and Windows do not mind letter
+                                                                                 // case
+        {"$/Work/About.pas", P::Exists},    {"$\\Work\\Folder.pas", P::Missing}, // a folder is no unit
+        {"$\\Work\\Other.pas", P::Missing}, {"$\\Gone\\About.pas", P::Missing},  {"$\\Work\\", P::Missing},
     };
     if (!kOnWindows) {
         ASSERT_TRUE(QFile::link(ide + QStringLiteral("/Work/About.pas"), ide + QStringLiteral("/Work/Linked.pas")));

@@ -13,10 +13,10 @@
 #include "SystemReason.h"
 #include "TempDir.h"
 
-#include "text/ByteRowStorage.h"
-#include "text/LineBuffer.h"
 #include "RepositoryError.h"
 #include "RepositoryState.h"
+#include "text/ByteRowStorage.h"
+#include "text/LineBuffer.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,10 +53,12 @@ protected:
     }
 
 public:
-
     void TearDown() override { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); }
 
-    void makeReadOnly() const { ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)); }
+    void makeReadOnly() const
+    {
+        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
     void removeFolder() const { ASSERT_TRUE(QDir(dir.path(QStringLiteral("Bin"))).removeRecursively()); }
 
     // Nothing written anywhere, the text still changed and still the file's.
@@ -119,7 +121,8 @@ TEST_P(RefusedSaveOf, TheTextGoesToTheFileChosenInstead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusedSaveOf,
-                         ::testing::Values(Refusal{"NoWritePermission", &RefusedSave::makeReadOnly, Reason::AccessDenied},
+                         ::testing::Values(Refusal{"NoWritePermission", &RefusedSave::makeReadOnly,
+                                                   Reason::AccessDenied},
                                            Refusal{"FolderGone", &RefusedSave::removeFolder, Reason::NotFound}),
                          [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
@@ -142,7 +145,8 @@ TEST_F(RefusedSave, AnotherFileRefusedTooIsOfferedAgain)
     state.Save();
     ASSERT_EQ(host.refusals.size(), 2);
     EXPECT_TRUE(host.refusals[1].startsWith(refusal(alsoGone, Reason::NotFound)));
-    EXPECT_EQ(host.otherFileRequests, (QStringList{QDir::toNativeSeparators(file), QDir::toNativeSeparators(alsoGone)}));
+    EXPECT_EQ(host.otherFileRequests,
+              (QStringList{QDir::toNativeSeparators(file), QDir::toNativeSeparators(alsoGone)}));
     EXPECT_TRUE(TempDir::read(good) == buffer.Text());
     EXPECT_EQ(state.FilePath(), QDir::toNativeSeparators(good));
     EXPECT_EQ(host.fileNames, QStringList{QDir::toNativeSeparators(good)});
@@ -166,7 +170,9 @@ TEST_F(RefusedSave, AReadOnlyMediumOffersAnotherFile)
             return kSkip;
         host.otherFiles.push_back(other);
         state.Save();
-        if (host.refusals != QStringList{QStringLiteral("Cannot create file %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(EROFS)))})
+        if (host.refusals
+            != QStringList{
+                QStringLiteral("Cannot create file %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(EROFS)))})
             return 11;
         if (TempDir::read(other) != buffer.Text() || TempDir::read(file) != kOld)
             return 12;

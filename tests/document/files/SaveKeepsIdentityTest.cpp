@@ -7,10 +7,10 @@
 #include "FailureOf.h"
 #include "TempDir.h"
 
+#include "RepositoryError.h"
 #include "files/AtomicFileWriter.h"
 #include "text/ByteRowStorage.h"
 #include "text/LineBuffer.h"
-#include "RepositoryError.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +22,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace evantor::testing {
 namespace {
@@ -63,9 +63,9 @@ QString tool(const char* name)
 QString accessRules(const QString& file)
 {
     const ProcessResult acl = run(tool("getfacl"), {QStringLiteral("-p"), QStringLiteral("--absolute-names"), file});
-    const ProcessResult attributes = run(tool("getfattr"), {QStringLiteral("--absolute-names"), QStringLiteral("-d"),
-                                                  QStringLiteral("-m"), QStringLiteral("-"), QStringLiteral("-e"),
-                                                  QStringLiteral("hex"), file});
+    const ProcessResult attributes =
+        run(tool("getfattr"), {QStringLiteral("--absolute-names"), QStringLiteral("-d"), QStringLiteral("-m"),
+                               QStringLiteral("-"), QStringLiteral("-e"), QStringLiteral("hex"), file});
     return acl.out + QStringLiteral("----\n") + attributes.out;
 }
 
@@ -96,12 +96,15 @@ protected:
         buffer.LoadText(source);
     }
 
-    static bool haveAclTools() { return !tool("getfacl").isEmpty() && !tool("setfacl").isEmpty() && !tool("setfattr").isEmpty(); }
+    static bool haveAclTools()
+    {
+        return !tool("getfacl").isEmpty() && !tool("setfacl").isEmpty() && !tool("setfattr").isEmpty();
+    }
 
     bool attributesWork() const
     {
         return ::setxattr(QFile::encodeName(target).constData(), "user.evantor-probe", "1", 1, 0) == 0
-            && ::removexattr(QFile::encodeName(target).constData(), "user.evantor-probe") == 0;
+               && ::removexattr(QFile::encodeName(target).constData(), "user.evantor-probe") == 0;
     }
 
     QStringList folderEntries() const
@@ -195,9 +198,9 @@ TEST_F(SaveKeepsIdentity, AttributesAndAclStayExactlyAndAccessIsNeverWidened)
                           .code,
                       0);
             const bool labelled = run(tool("setfattr"), {QStringLiteral("-n"), QStringLiteral("security.evantor"),
-                                                          QStringLiteral("-v"), QStringLiteral("label"), target})
+                                                         QStringLiteral("-v"), QStringLiteral("label"), target})
                                       .code
-                == 0;
+                                  == 0;
             if (labelled) {
                 EXPECT_TRUE(accessRules(target).contains(QStringLiteral("security.evantor")));
             }
@@ -275,8 +278,8 @@ TEST_F(SaveKeepsIdentity, ABackupRootKeepsOfAUsersFileIsTheUsers)
         chmod(target, mode);
         AtomicFileWriter writer(target, [] { return std::int64_t(kNew.size()); });
         ASSERT_EQ(writer.method(), SaveMethod::InPlace);
-        const QStringList backups = QDir(folder).entryList({QStringLiteral("templates.dro.evantor-backup-*")},
-                                                           QDir::Files | QDir::Hidden);
+        const QStringList backups =
+            QDir(folder).entryList({QStringLiteral("templates.dro.evantor-backup-*")}, QDir::Files | QDir::Hidden);
         ASSERT_EQ(backups.size(), 1);
         const struct stat st = statOf(folder + QLatin1Char('/') + backups[0]);
         EXPECT_EQ(st.st_uid, kNobody);
@@ -358,9 +361,9 @@ TEST_F(SaveKeepsIdentityAsNobody, AWritableFileInAReadOnlyFolderIsSavedInPlace)
 
     // A new file cannot be made there: refused, with the system's reason.
     const QString fresh = folder + QStringLiteral("/new.dro");
-    const ProcessResult refused = run(tool("setpriv"), {QStringLiteral("--reuid=%1").arg(kNobody),
-                                              QStringLiteral("--regid=%1").arg(kNobody), QStringLiteral("--clear-groups"),
-                                              probe, source, fresh});
+    const ProcessResult refused =
+        run(tool("setpriv"), {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
+                              QStringLiteral("--clear-groups"), probe, source, fresh});
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.err, QStringLiteral("Cannot create file %1: %2").arg(fresh, reason(EACCES)));
 }
@@ -406,7 +409,10 @@ TEST_F(SaveKeepsIdentityAsNobody, SetIdBitsStayOnBothWays)
     const QString other = folder + QStringLiteral("/other-name.dro");
     for (const mode_t mode : {04755u, 02775u}) {
         for (const bool inPlace : {false, true}) {
-            SCOPED_TRACE(QStringLiteral("mode %1, %2").arg(mode, 0, 8).arg(QLatin1String(inPlace ? "in place" : "rename")).toStdString());
+            SCOPED_TRACE(QStringLiteral("mode %1, %2")
+                             .arg(mode, 0, 8)
+                             .arg(QLatin1String(inPlace ? "in place" : "rename"))
+                             .toStdString());
             QFile::remove(other);
             ASSERT_FALSE(dir.write(QStringLiteral("box/templates.dro"), kOld).isEmpty());
             chown(target, kNobody, kNobody);
@@ -445,8 +451,9 @@ TEST_F(SaveKeepsIdentityAsNobody, WhatAWriteWouldClearAndTheUserCannotGiveBackIs
         ASSERT_FALSE(dir.write(QStringLiteral("box/templates.dro"), kOld).isEmpty());
         chown(target, c.owner, c.owner);
         chmod(target, c.mode);
-        if (c.capabilities && (tool("setcap").isEmpty()
-                               || run(tool("setcap"), {QStringLiteral("cap_net_raw+ep"), target}).code != 0)) {
+        if (c.capabilities
+            && (tool("setcap").isEmpty()
+                || run(tool("setcap"), {QStringLiteral("cap_net_raw+ep"), target}).code != 0)) {
             std::puts("setcap is missing, or the file system holds no capabilities: case left out");
             continue;
         }
@@ -463,4 +470,3 @@ TEST_F(SaveKeepsIdentityAsNobody, WhatAWriteWouldClearAndTheUserCannotGiveBackIs
 
 } // namespace
 } // namespace evantor::testing
-

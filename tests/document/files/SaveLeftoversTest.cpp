@@ -9,9 +9,9 @@
 #include "RepositoryUnderTest.h"
 #include "TempDir.h"
 
+#include "RepositoryState.h"
 #include "text/ByteRowStorage.h"
 #include "text/LineBuffer.h"
-#include "RepositoryState.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -243,7 +243,8 @@ TEST_F(SaveLeftoversTest, ARestoreThatFailsFailsTheOpenAndKeepsBoth)
     // No write permission at all: no save writes the file, not even root's.
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QString failure = failureOf([&] { state.Open(file); });
-    EXPECT_TRUE(failure.startsWith(QStringLiteral("Cannot create file %1: ").arg(QDir::toNativeSeparators(file)))) << failure.toStdString();
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Cannot create file %1: ").arg(QDir::toNativeSeparators(file))))
+        << failure.toStdString();
     EXPECT_EQ(host.confirmations, QStringList{question(kept)});
     EXPECT_EQ(host.log, std::vector<std::string>{"openFailed"});
     EXPECT_FALSE(state.IsLoaded());

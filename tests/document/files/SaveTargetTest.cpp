@@ -9,10 +9,10 @@
 #include "RecordingHost.h"
 #include "TempDir.h"
 
-#include "text/ByteRowStorage.h"
-#include "text/LineBuffer.h"
 #include "RepositoryError.h"
 #include "RepositoryState.h"
+#include "text/ByteRowStorage.h"
+#include "text/LineBuffer.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,8 +105,9 @@ TEST_F(SaveTarget, ALinkUnderALinkedFolderIsFollowedAsTheSystemFollowsIt)
         EXPECT_TRUE(host.confirmations.isEmpty());
         EXPECT_TRUE(QFileInfo(dir.path(QStringLiteral("proj"))).isSymLink());
         EXPECT_TRUE(QFileInfo(dir.path(QStringLiteral("real/sub/unit.dro"))).isSymLink());
-        EXPECT_EQ(QDir(dir.path(QStringLiteral("real"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  (QStringList{QStringLiteral("shared.dro"), QStringLiteral("sub")}));
+        EXPECT_EQ(
+            QDir(dir.path(QStringLiteral("real"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{QStringLiteral("shared.dro"), QStringLiteral("sub")}));
     }
 }
 
@@ -173,7 +174,9 @@ TEST_F(SaveTarget, AFolderSwappedToAndFroNeverTakesTheSaveToAnotherFile)
         constexpr std::string_view kTheirs = "root=only\r\n";
         ASSERT_FALSE(scene.write(QStringLiteral("theirs/templates.dro"), kTheirs).isEmpty());
         if (inPlace) {
-            ASSERT_EQ(::link(nativeName(mine).constData(), nativeName(scene.path(QStringLiteral("mine/second.dro"))).constData()), 0);
+            ASSERT_EQ(::link(nativeName(mine).constData(),
+                             nativeName(scene.path(QStringLiteral("mine/second.dro"))).constData()),
+                      0);
         }
         struct stat theirs {};
         ASSERT_EQ(::stat(nativeName(scene.path(QStringLiteral("theirs/templates.dro"))).constData(), &theirs), 0);

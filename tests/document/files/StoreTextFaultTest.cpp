@@ -9,11 +9,11 @@
 #include "RecordingHost.h"
 #include "TempDir.h"
 
+#include "RepositoryError.h"
+#include "RepositoryState.h"
 #include "files/AtomicFileWriter.h"
 #include "text/ByteRowStorage.h"
 #include "text/LineBuffer.h"
-#include "RepositoryError.h"
-#include "RepositoryState.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,10 +84,10 @@ std::string fileCapabilities(const QString& file, bool give = false)
 }
 
 // In a child, where a gtest assertion cannot end the test: the code to exit with.
-#define CHECK_OR_EXIT(condition, code) \
-    do {                              \
-        if (!(condition))             \
-            return code;              \
+#define CHECK_OR_EXIT(condition, code)                                                                                 \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            return code;                                                                                               \
     } while (false)
 
 class StoreTextFault : public ::testing::Test {
@@ -173,8 +173,8 @@ TEST_F(StoreTextFault, FullAndReadOnlyFileSystemsKeepTheFile)
         old.close();
         auto intact = [&] {
             return TempDir::read(onTmpfs) == kOld
-                && QDir(mount).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                       == QStringList{QStringLiteral("templates.dro")};
+                   && QDir(mount).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                          == QStringList{QStringLiteral("templates.dro")};
         };
         if (failureOf([&] { buffer.StoreText(onTmpfs); }) != writeError(ENOSPC))
             return 11;
@@ -222,9 +222,9 @@ TEST_F(StoreTextFault, AFailedSaveInPlaceLeavesNothingTakenAndAsksNothingNext)
             CHECK_OR_EXIT(!dir.write(QStringLiteral("templates.dro"), old).isEmpty(), 10);
             QFile::remove(dir.path(QStringLiteral("second.dro")));
             CHECK_OR_EXIT(::link(QFile::encodeName(target).constData(),
-                                QFile::encodeName(dir.path(QStringLiteral("second.dro"))).constData())
-                             == 0,
-                         11);
+                                 QFile::encodeName(dir.path(QStringLiteral("second.dro"))).constData())
+                              == 0,
+                          11);
             const QStringList entries = dir.entries();
             struct stat before {};
             ::stat(QFile::encodeName(target).constData(), &before);
@@ -285,11 +285,11 @@ TEST_F(StoreTextFault, AFullTemporaryFolderIsNamedAsTheOneWithoutRoom)
         ::setenv("TMPDIR", QFile::encodeName(scratch).constData(), 1);
         const QString message = failureOf([&] { buffer.StoreText(file); });
         CHECK_OR_EXIT(message
-                         == writeError(ENOSPC)
-                             + QStringLiteral(" in the temporary folder %1, where the old text is kept while the "
-                                              "file is written in place")
-                                   .arg(scratch),
-                     11);
+                          == writeError(ENOSPC)
+                                 + QStringLiteral(" in the temporary folder %1, where the old text is kept while the "
+                                                  "file is written in place")
+                                       .arg(scratch),
+                      11);
         CHECK_OR_EXIT(TempDir::read(file) == kOld, 12);
         return QDir(scratch).entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("filler")} ? 0 : 13;
     });
@@ -342,7 +342,9 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
     const bool inPlace = GetParam() == SaveMethod::InPlace;
     if (inPlace) {
         // A second name makes the save write in place.
-        ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(dir.path(QStringLiteral("second.dro"))).constData()), 0);
+        ASSERT_EQ(::link(QFile::encodeName(target).constData(),
+                         QFile::encodeName(dir.path(QStringLiteral("second.dro"))).constData()),
+                  0);
         before = dir.entries();
     }
     const QString source = dir.path(QStringLiteral("source.txt"));
@@ -363,16 +365,15 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
         ASSERT_EQ(::chown(targetName.constData(), 65534, 65534), 0);
     }
     const std::string capabilities = root ? fileCapabilities(target, true) : std::string();
-    const QStringList calls = {
-        QStringLiteral("openat"),     QStringLiteral("newfstatat"), QStringLiteral("fstat"),
-        QStringLiteral("readlink"),   QStringLiteral("readlinkat"), QStringLiteral("write"),
-        QStringLiteral("pwrite64"),   QStringLiteral("pread64"),    QStringLiteral("fallocate"),
-        QStringLiteral("ftruncate"),  QStringLiteral("fsync"),      QStringLiteral("fchmod"),
-        QStringLiteral("fchown"),     QStringLiteral("flistxattr"), QStringLiteral("fgetxattr"),
-        QStringLiteral("fsetxattr"),  QStringLiteral("fremovexattr"), QStringLiteral("capget"),
-        QStringLiteral("getgroups"),  QStringLiteral("getrandom"),  QStringLiteral("ioctl"),
-        QStringLiteral("rename"),     QStringLiteral("renameat"),   QStringLiteral("renameat2"),
-        QStringLiteral("unlink"),     QStringLiteral("unlinkat"),   QStringLiteral("close")};
+    const QStringList calls = {QStringLiteral("openat"),    QStringLiteral("newfstatat"),   QStringLiteral("fstat"),
+                               QStringLiteral("readlink"),  QStringLiteral("readlinkat"),   QStringLiteral("write"),
+                               QStringLiteral("pwrite64"),  QStringLiteral("pread64"),      QStringLiteral("fallocate"),
+                               QStringLiteral("ftruncate"), QStringLiteral("fsync"),        QStringLiteral("fchmod"),
+                               QStringLiteral("fchown"),    QStringLiteral("flistxattr"),   QStringLiteral("fgetxattr"),
+                               QStringLiteral("fsetxattr"), QStringLiteral("fremovexattr"), QStringLiteral("capget"),
+                               QStringLiteral("getgroups"), QStringLiteral("getrandom"),    QStringLiteral("ioctl"),
+                               QStringLiteral("rename"),    QStringLiteral("renameat"),     QStringLiteral("renameat2"),
+                               QStringLiteral("unlink"),    QStringLiteral("unlinkat"),     QStringLiteral("close")};
     int injected = 0;
     for (const QString& fault : {QStringLiteral("error=ENOSPC"), QStringLiteral("signal=KILL")}) {
         const bool kill = fault.startsWith(QStringLiteral("signal"));
@@ -402,8 +403,8 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
                                      QStringLiteral(STORE_TEXT_PROBE), source, link});
                 ASSERT_TRUE(probe.waitForFinished(60000));
                 const std::string log = TempDir::read(trace);
-                const bool hit = log.find("INJECTED") != std::string::npos
-                    || log.find("+++ killed by SIGKILL") != std::string::npos;
+                const bool hit =
+                    log.find("INJECTED") != std::string::npos || log.find("+++ killed by SIGKILL") != std::string::npos;
                 QFile::remove(trace);
                 const bool saved = probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == kProbeStored;
                 const std::string now = TempDir::read(target);
@@ -434,7 +435,7 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
                 if (probe.exitStatus() == QProcess::NormalExit) {
                     // Only a backup whose removal failed after a save may stay.
                     const bool litter = saved && call.startsWith(QStringLiteral("unlink")) && left.size() == 1
-                        && left[0].contains(QStringLiteral(".evantor-backup-"));
+                                        && left[0].contains(QStringLiteral(".evantor-backup-"));
                     if (!litter) {
                         EXPECT_EQ(dir.entries(), before);
                     }
@@ -542,7 +543,7 @@ TEST_P(KilledSaveInPlace, TheNextOpenOffersTheOldBytesBack)
     const auto putOld = [&] {
         QFile file(target);
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && file.write(old.data(), qint64(old.size())) == qint64(old.size());
+               && file.write(old.data(), qint64(old.size())) == qint64(old.size());
     };
     ASSERT_TRUE(putOld());
     const QString second = folder + QStringLiteral("/second.dro");

@@ -8,10 +8,10 @@
 #include "RepositoryUnderTest.h"
 #include "TempDir.h"
 
-#include "text/ByteRowStorage.h"
-#include "files/FileNameEncoding.h"
-#include "text/LineBuffer.h"
 #include "RepositoryState.h"
+#include "files/FileNameEncoding.h"
+#include "text/ByteRowStorage.h"
+#include "text/LineBuffer.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,10 +10,10 @@
 #include "UnderWine.h"
 #include "VirtualisedFolder.h"
 
-#include "text/ByteRowStorage.h"
-#include "text/LineBuffer.h"
 #include "RepositoryError.h"
 #include "RepositoryState.h"
+#include "text/ByteRowStorage.h"
+#include "text/LineBuffer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,8 +34,8 @@ namespace {
 class OtherProgram {
 public:
     OtherProgram(const QString& path, DWORD access, DWORD share)
-        : handle_(CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), access, share, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+        : handle_(CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), access, share, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr))
     {
     }
     ~OtherProgram()
@@ -130,7 +130,8 @@ TEST_F(WindowsFile, OthersMayReadWhileLoadingButNotWrite)
     }
     const OtherProgram writer(target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_TRUE(writer.holds());
-    EXPECT_TRUE(failureOf([&] { buffer.LoadText(target); }).startsWith(QStringLiteral("Cannot open file %1: ").arg(target)));
+    EXPECT_TRUE(
+        failureOf([&] { buffer.LoadText(target); }).startsWith(QStringLiteral("Cannot open file %1: ").arg(target)));
     EXPECT_EQ(buffer.LineAt(2), "[C:\\Work\\About.pas]") << "the text must stay as it was";
 }
 
@@ -142,8 +143,9 @@ TEST_F(WindowsFile, FileHeldByAnotherProgramIsNotReplaced)
         SCOPED_TRACE(share);
         const OtherProgram reader(target, GENERIC_READ, share);
         ASSERT_TRUE(reader.holds());
-        EXPECT_TRUE(failureOf([&] { buffer.StoreText(target); })
-                        .startsWith(QStringLiteral("Cannot create file %1: ").arg(target)));
+        EXPECT_TRUE(failureOf([&] {
+                        buffer.StoreText(target);
+                    }).startsWith(QStringLiteral("Cannot create file %1: ").arg(target)));
         expectUntouched();
     }
     buffer.StoreText(target);
@@ -184,8 +186,8 @@ TEST_F(WindowsFile, ALinkIsSavedThroughToTheFileTheSystemOpensForIt)
     EXPECT_EQ(TempDir::read(name), text.Text());
     EXPECT_EQ(TempDir::read(toReal ? real : decoy), text.Text());
     EXPECT_EQ(TempDir::read(toReal ? decoy : real), toReal ? "decoy\r\n" : "real\r\n");
-    EXPECT_EQ(QDir(dir.path(QStringLiteral("real/sub"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                                        | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(dir.path(QStringLiteral("real/sub")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("unit.dro")});
 }
 
@@ -193,8 +195,8 @@ TEST_F(WindowsFile, ReadOnlyFileIsNotReplaced)
 {
     const std::wstring native = target.toStdWString();
     ASSERT_TRUE(SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_TRUE(failureOf([&] { buffer.StoreText(target); })
-                    .startsWith(QStringLiteral("Cannot create file %1: ").arg(target)));
+    EXPECT_TRUE(
+        failureOf([&] { buffer.StoreText(target); }).startsWith(QStringLiteral("Cannot create file %1: ").arg(target)));
     SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
     expectUntouched();
 }
@@ -210,16 +212,21 @@ protected:
         copy = installed.copyOf(file);
     }
 
-    static bool write(const QString& path, std::string_view bytes) { return !VirtualisedFolder::writeAt(path, bytes).isEmpty(); }
+    static bool write(const QString& path, std::string_view bytes)
+    {
+        return !VirtualisedFolder::writeAt(path, bytes).isEmpty();
+    }
 
     QString openQuestion() const
     {
         return QStringLiteral("%1 has a copy that Windows gives to older programs such as the Delphi IDE: %2. "
-                              "Open that copy instead?").arg(file, copy);
+                              "Open that copy instead?")
+            .arg(file, copy);
     }
 
     static constexpr std::string_view kInstalled = "[Repository Pages]\r\nForms=\r\n";
-    static constexpr std::string_view kTheIdesCopy = "[C:\\Work\\About.pas]\r\n\r\n[Repository Pages]\r\nForms=\r\nMine=\r\n";
+    static constexpr std::string_view kTheIdesCopy =
+        "[C:\\Work\\About.pas]\r\n\r\n[Repository Pages]\r\nForms=\r\nMine=\r\n";
     VirtualisedFolder installed;
     QString file;
     QString copy;
@@ -282,7 +289,8 @@ TEST_F(VirtualStoreCopy, ARefusedSaveOffersTheCopy)
     buffer.AppendLine("[C:\\Work\\About.pas]");
     const QString question = QStringLiteral("Windows does not let this program write %1. Older programs such as the "
                                             "Delphi IDE are given a copy of it instead, and read it from there: %2. "
-                                            "Save the text to that copy?").arg(file, copy);
+                                            "Save the text to that copy?")
+                                 .arg(file, copy);
 
     host.answers = {Answer::No};
     EXPECT_TRUE(failureOf([&] { state.Save(); }).startsWith(QStringLiteral("Cannot create file %1: ").arg(file)));

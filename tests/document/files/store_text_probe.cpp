@@ -4,10 +4,10 @@
 // otherwise. The code is no 0: a runtime that dies of an injected fault may
 // still exit 0, and writing a word out could itself be failed.
 
+#include "RepositoryError.h"
 #include "files/AtomicFileWriter.h"
 #include "text/ByteRowStorage.h"
 #include "text/LineBuffer.h"
-#include "RepositoryError.h"
 
 #include <QString>
 

@@ -7,9 +7,9 @@
 #include "ScopedEnvironment.h"
 #include "ScratchWinePrefix.h"
 
+#include "RepositoryState.h"
 #include "text/ByteRowStorage.h"
 #include "text/LineBuffer.h"
-#include "RepositoryState.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +76,10 @@ TEST_F(WineEntries, AUnitNoDriveReachesIsSkippedWithAWord)
     ASSERT_TRUE(scratch.removeDrive('z'));
     open(QLatin1String(kInPrefix), windowsRepository());
     state.Add(QStringLiteral("Forms"), {outside, about});
-    EXPECT_EQ(host.information,
-              QStringList{QStringLiteral("%1 is skipped: no drive of the Wine prefix %2 reaches it.").arg(outside, scratch.root)});
+    EXPECT_EQ(
+        host.information,
+        QStringList{
+            QStringLiteral("%1 is skipped: no drive of the Wine prefix %2 reaches it.").arg(outside, scratch.root)});
     EXPECT_EQ(headers(), (std::vector<std::string>{kOldEntry, "[C:\\Work\\About.pas]", "[Repository Pages]"}));
     EXPECT_EQ(host.handled, (QStringList{outside, about}));
     EXPECT_EQ(messages.LineCount(), 2);
@@ -96,10 +98,14 @@ TEST_F(WineEntries, OutsideAPrefixTheFileSaysWhichPathsItTakes)
         std::vector<std::string> added;
     } const cases[] = {
         {"Windows entries", windowsRepository(), scratch.root, {"[C:\\Work\\About.pas]", "[D:\\Shared\\Main.pas]"}},
-        {"Windows entries, no prefix", windowsRepository(), scratch.base + QStringLiteral("/none"),
+        {"Windows entries, no prefix",
+         windowsRepository(),
+         scratch.base + QStringLiteral("/none"),
          {"[" + about.toStdString() + "]", "[" + shared.toStdString() + "]"}},
-        {"native entries", "[/usr/local/kylix3/objrepos/okcancl1]\r\nType=FormTemplate\r\n\r\n[Repository Pages]\r\nForms=\r\n",
-         scratch.root, {"[" + about.toStdString() + "]", "[" + shared.toStdString() + "]"}},
+        {"native entries",
+         "[/usr/local/kylix3/objrepos/okcancl1]\r\nType=FormTemplate\r\n\r\n[Repository Pages]\r\nForms=\r\n",
+         scratch.root,
+         {"[" + about.toStdString() + "]", "[" + shared.toStdString() + "]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

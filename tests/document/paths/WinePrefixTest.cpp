@@ -5,9 +5,9 @@
 #include "ScopedEnvironment.h"
 #include "ScratchWinePrefix.h"
 
+#include "paths/WinePrefix.h"
 #include "text/ByteRowStorage.h"
 #include "text/LineBuffer.h"
-#include "paths/WinePrefix.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(scratch.made);
-        for (const char* file : {"wine/drive_c/Work/About.pas", "wine/drive_c/About.pas",
-                                 "elsewhere/Shared/Main.pas", "outside/src/Unit1.pas"})
+        for (const char* file : {"wine/drive_c/Work/About.pas", "wine/drive_c/About.pas", "elsewhere/Shared/Main.pas",
+                                 "outside/src/Unit1.pas"})
             scratch.write(QLatin1String(file), "unit x;");
     }
 
@@ -80,7 +80,8 @@ TEST_F(WinePrefixTest, TheNearestFolderWithDriveLinksHoldsTheFile)
 
     // A prefix inside another one's drive is the nearer.
     makePrefix(prefix + QStringLiteral("/drive_c/inner"));
-    const std::optional<WinePrefix> inner = WinePrefix::holding(prefix + QStringLiteral("/drive_c/inner/drive_c/x.dro"));
+    const std::optional<WinePrefix> inner =
+        WinePrefix::holding(prefix + QStringLiteral("/drive_c/inner/drive_c/x.dro"));
     ASSERT_TRUE(inner);
     EXPECT_EQ(inner->root(), prefix + QStringLiteral("/drive_c/inner"));
 
@@ -111,13 +112,16 @@ TEST_F(WinePrefixTest, OutsideAPrefixTheEntriesTellWhetherWineReadsTheFile)
         {"a UNC entry", std::nullopt, "[\\\\server\\share\\About]\r\n\r\n[Repository Pages]\r\n",
          home + QStringLiteral("/.wine")},
         {"WINEPREFIX names no prefix", base + QStringLiteral("/none"), windowsEntries(), std::nullopt},
-        {"native entries", prefix, "[/usr/local/kylix3/objrepos/okcancl1]\r\nType=FormTemplate\r\n\r\n"
-                                   "[Repository Pages]\r\nForms=\r\n", std::nullopt},
-        {"no entry names a path", prefix, "[Borland.EmptyProject]\r\n\r\n[ObjRepos\\About]\r\n\r\n"
-                                          "[Repository Pages]\r\nForms=\r\n", std::nullopt},
-        {"the first path tells", prefix, windowsEntries() + "\r\n[/home/user/src/Unit1.pas]\r\n", prefix},
-        {"the first path tells, native", prefix, "[/home/user/src/Unit1.pas]\r\n\r\n" + windowsEntries(),
+        {"native entries", prefix,
+         "[/usr/local/kylix3/objrepos/okcancl1]\r\nType=FormTemplate\r\n\r\n"
+         "[Repository Pages]\r\nForms=\r\n",
          std::nullopt},
+        {"no entry names a path", prefix,
+         "[Borland.EmptyProject]\r\n\r\n[ObjRepos\\About]\r\n\r\n"
+         "[Repository Pages]\r\nForms=\r\n",
+         std::nullopt},
+        {"the first path tells", prefix, windowsEntries() + "\r\n[/home/user/src/Unit1.pas]\r\n", prefix},
+        {"the first path tells, native", prefix, "[/home/user/src/Unit1.pas]\r\n\r\n" + windowsEntries(), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +134,8 @@ TEST_F(WinePrefixTest, OutsideAPrefixTheEntriesTellWhetherWineReadsTheFile)
     }
     // Inside a prefix the file's own counts, whatever its entries.
     const ScopedEnvironment winePrefix("WINEPREFIX", std::nullopt);
-    const std::optional<WinePrefix> inside = forRepository(QStringLiteral("wine/drive_c/delphi32.dro"), "[Repository Pages]\r\n");
+    const std::optional<WinePrefix> inside =
+        forRepository(QStringLiteral("wine/drive_c/delphi32.dro"), "[Repository Pages]\r\n");
     ASSERT_TRUE(inside);
     EXPECT_EQ(inside->root(), prefix);
 }
@@ -147,7 +152,8 @@ TEST_F(WinePrefixTest, WindowsPathsComeFromTheDeepestDriveThatHoldsTheUnit)
         {prefix + QStringLiteral("/drive_c/Work/About.pas"), QStringLiteral("C:\\Work\\About.pas")},
         {prefix + QStringLiteral("/drive_c/About.pas"), QStringLiteral("C:\\About.pas")},
         {base + QStringLiteral("/elsewhere/Shared/Main.pas"), QStringLiteral("D:\\Shared\\Main.pas")},
-        {base + QStringLiteral("/outside/src/Unit1.pas"), QStringLiteral("Z:") + outside + QStringLiteral("\\outside\\src\\Unit1.pas")},
+        {base + QStringLiteral("/outside/src/Unit1.pas"),
+         QStringLiteral("Z:") + outside + QStringLiteral("\\outside\\src\\Unit1.pas")},
         // Links resolved: a folder linked into the drive, the drive's own link.
         {base + QStringLiteral("/work-link/About.pas"), QStringLiteral("C:\\Work\\About.pas")},
         {prefix + QStringLiteral("/dosdevices/c:/Work/About.pas"), QStringLiteral("C:\\Work\\About.pas")},
@@ -172,7 +178,8 @@ TEST_F(WinePrefixTest, AUnitNoDriveReachesHasNoWindowsPath)
     const WinePrefix wine = thePrefix();
     EXPECT_EQ(wine.windowsPath(base + QStringLiteral("/outside/src/Unit1.pas")), std::nullopt);
     EXPECT_EQ(wine.windowsPath(base + QStringLiteral("/gone/Unit1.pas")), std::nullopt);
-    EXPECT_EQ(wine.windowsPath(prefix + QStringLiteral("/drive_c/Work/About.pas")), QStringLiteral("C:\\Work\\About.pas"));
+    EXPECT_EQ(wine.windowsPath(prefix + QStringLiteral("/drive_c/Work/About.pas")),
+              QStringLiteral("C:\\Work\\About.pas"));
 }
 
 TEST_F(WinePrefixTest, WindowsPathsLeadWhereWineFindsTheFile)

@@ -30,7 +30,7 @@ TEST(CodePage, NamesTheFirstCharacterItCannotHold)
 {
     std::string out = "keep";
     EXPECT_EQ(cp1252.fromUnicode(QStringLiteral(u"ab\u2028c\u65e5"), out), 2);
-    EXPECT_EQ(out, "keep"); // nothing appended on failure
+    EXPECT_EQ(out, "keep");                                         // nothing appended on failure
     EXPECT_EQ(cp1252.fromUnicode(QStringView(u"a\0b", 3), out), 1); // NUL never goes in
     EXPECT_EQ(cp1252.fromUnicode(QStringLiteral(u"\u00e9\u20ac"), out), std::nullopt);
     EXPECT_EQ(out, "keep\xe9\x80");

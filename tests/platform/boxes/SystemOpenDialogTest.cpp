@@ -13,10 +13,10 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -118,8 +118,7 @@ private:
     static BOOL CALLBACK find(HWND window, LPARAM found)
     {
         if (IsWindowVisible(window) && classOf(window) == QStringLiteral("#32770")
-            && textOf(window) == QStringLiteral("Open files") && GetDlgItem(window, IDOK)
-            && GetDlgItem(window, cmb1)) {
+            && textOf(window) == QStringLiteral("Open files") && GetDlgItem(window, IDOK) && GetDlgItem(window, cmb1)) {
             *reinterpret_cast<HWND*>(found) = window;
             return FALSE;
         }

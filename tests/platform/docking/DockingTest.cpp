@@ -125,7 +125,8 @@ TEST(DockBand, GripSitsLeftOfItsControlAndBandsStartInRows)
     for (QWidget* w : {host.tools, static_cast<QWidget*>(host.combo)}) {
         BandGrip* grip = host.top->gripOf(w);
         ASSERT_NE(grip, nullptr);
-        EXPECT_EQ(grip->geometry(), QRect(w->x() - ControlBar::kGripWidth, w->y(), ControlBar::kGripWidth, w->height()));
+        EXPECT_EQ(grip->geometry(),
+                  QRect(w->x() - ControlBar::kGripWidth, w->y(), ControlBar::kGripWidth, w->height()));
         EXPECT_TRUE(grip->isVisible());
     }
     EXPECT_EQ(host.combo->pos(), QPoint(206, 2));
@@ -497,8 +498,8 @@ TEST(DockComboDrag, ArrowOpensTheListInstead)
     QStyleOptionComboBox option;
     option.initFrom(host.combo);
     option.editable = true;
-    const QRect arrow = host.combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                           QStyle::SC_ComboBoxArrow, host.combo);
+    const QRect arrow =
+        host.combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, host.combo);
     QTest::mousePress(host.combo, Qt::LeftButton, Qt::NoModifier, arrow.center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return host.combo->view()->isVisible(); }));
     EXPECT_FALSE(host.site.isDragging(host.combo));

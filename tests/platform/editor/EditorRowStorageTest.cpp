@@ -1,8 +1,8 @@
 #include "LineBufferContract.h"
 
-#include "text/CodePage.h"
 #include "editor/EditorRowStorage.h"
 #include "editor/MemoEdit.h"
+#include "text/CodePage.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,10 +15,7 @@ namespace {
 // An editor of its own behind each storage, as the window has one.
 class EditorStorage final : public RowStorage {
 public:
-    explicit EditorStorage(std::int64_t capacity)
-        : storage_(*editor_.document(), CodePage::windows1252(), capacity)
-    {
-    }
+    explicit EditorStorage(std::int64_t capacity) : storage_(*editor_.document(), CodePage::windows1252(), capacity) {}
     static std::unique_ptr<RowStorage> make(std::int64_t capacity) { return std::make_unique<EditorStorage>(capacity); }
 
     std::int32_t rowCount() const override { return storage_.rowCount(); }
@@ -27,7 +24,8 @@ public:
     {
         storage_.forEachRow(from, visit);
     }
-    std::int32_t findRow(std::int32_t from, std::int32_t to, std::string_view bytes, const CodePage& codePage) const override
+    std::int32_t findRow(std::int32_t from, std::int32_t to, std::string_view bytes,
+                         const CodePage& codePage) const override
     {
         return storage_.findRow(from, to, bytes, codePage);
     }

@@ -106,13 +106,19 @@ INSTANTIATE_TEST_SUITE_P(
              },
              {{"alpha", 1}, {"a beta ok", 2}, {"gamma", 3}, {"", -1}}},
         Edit{"a message deleted whole, its line with it",
-             [](MessageView& v) { keys(v, {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Delete, kNone}}); },
+             [](MessageView& v) {
+                 keys(v, {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Delete, kNone}});
+             },
              {{"alpha", 1}, {"gamma", 3}, {"", -1}}},
         Edit{"a message's text deleted, its line kept",
-             [](MessageView& v) { keys(v, {{Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_Delete, kNone}}); },
+             [](MessageView& v) {
+                 keys(v, {{Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_Delete, kNone}});
+             },
              {{"alpha", 1}, {"", -1}, {"gamma", 3}, {"", -1}}},
         Edit{"a message joined to the line above: the first one's line",
-             [](MessageView& v) { keys(v, {{Qt::Key_Backspace, kNone}}); },
+             [](MessageView& v) {
+                 keys(v, {{Qt::Key_Backspace, kNone}});
+             },
              {{"alphabeta", 1}, {"gamma", 3}, {"", -1}}},
         Edit{"the line above deleted whole",
              [](MessageView& v) {
@@ -138,7 +144,8 @@ TEST(MessageView, EnterAndADoubleClickChooseALineThatLeadsSomewhereAndMarkIt)
     view.setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     std::vector<int> chosen;
-    QObject::connect(&view, &MessageView::placeChosen, [&](const QTextCursor& place) { chosen.push_back(place.blockNumber()); });
+    QObject::connect(&view, &MessageView::placeChosen,
+                     [&](const QTextCursor& place) { chosen.push_back(place.blockNumber()); });
 
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(chosen, std::vector<int>{1});

@@ -9,12 +9,12 @@
 #include "filebrowser/FileListBox.h"
 
 #include <QAbstractItemView>
-#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -269,7 +269,8 @@ TEST_F(FileBrowserTest, ListsOnlyVisibleRegularFiles)
          true},
         {"Lib.pas", [](const QString& path) { makeDir(path); }, false},
 #ifndef _WIN32
-        {"x.pas", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); }, false},
+        {"x.pas", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
+         false},
         {"Link.pas", [](const QString& path) { QFile::link(QStringLiteral("Unit.pas"), path); }, true},
         {"Dangling.pas", [](const QString& path) { QFile::link(QStringLiteral("Missing.pas"), path); }, false},
 #endif
@@ -308,9 +309,9 @@ TEST_F(FileBrowserTest, ListsAUnitOfUnreadableNameLastWithItsBytes)
     ASSERT_EQ(::symlink("a.pas", (bytes + "/l\xe9.pas").constData()), 0);
     dirs.setDirectory(folder);
 
-    EXPECT_EQ(texts(files), (QStringList{QStringLiteral("a.pas"), QString::fromUtf8("u\xef\xbf\xbd.pas"),
-                                         QStringLiteral("z.pas"), QStringLiteral("l\\xE9.pas"),
-                                         QStringLiteral("u\\xE9.pas"), QStringLiteral("V\\xE8.PAS")}));
+    EXPECT_EQ(texts(files),
+              (QStringList{QStringLiteral("a.pas"), QString::fromUtf8("u\xef\xbf\xbd.pas"), QStringLiteral("z.pas"),
+                           QStringLiteral("l\\xE9.pas"), QStringLiteral("u\\xE9.pas"), QStringLiteral("V\\xE8.PAS")}));
     for (int row = 0; row < files.count(); ++row)
         EXPECT_EQ(files.item(row)->font().italic(), row >= 3) << row;
     const QString base = QDir::toNativeSeparators(folder) + QDir::separator();
@@ -331,9 +332,8 @@ TEST(FileListBox, JoinsFolderAndNameWithOneSeparator)
         const char* expected;
     };
 #ifdef _WIN32
-    const std::vector<Case> cases = {{"C:/", "C:\\about.pas"},
-                                     {"C:\\", "C:\\about.pas"},
-                                     {"C:/Work", "C:\\Work\\about.pas"}};
+    const std::vector<Case> cases = {
+        {"C:/", "C:\\about.pas"}, {"C:\\", "C:\\about.pas"}, {"C:/Work", "C:\\Work\\about.pas"}};
 #else
     const std::vector<Case> cases = {{"/", "/about.pas"}, {"/work", "/work/about.pas"}};
 #endif
