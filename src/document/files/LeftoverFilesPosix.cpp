@@ -1,11 +1,12 @@
 #include "files/LeftoverFiles.h"
 
+#include "files/FolderListing.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,32 +88,26 @@ std::vector<Found> find(const QString& path, const QStringList& infixes, Place p
             return found;
         folder = QFile::encodeName(QDir::tempPath());
     }
-    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return found;
-    DIR* listing = ::fdopendir(descriptor);
-    if (!listing) {
-        ::close(descriptor);
-        return found;
-    }
-    while (const dirent* entry = ::readdir(listing)) {
-        const QByteArray name(entry->d_name);
+    file_access::forEachName(QFile::decodeName(folder), [&](const file_access::ListedName& entry) {
+        const int descriptor = entry.folder;
+        const QByteArray name(entry.name.data(), qsizetype(entry.name.size()));
         int kind = 0;
         while (kind < prefixes.size()
                && !(name.startsWith(prefixes[kind]) && isUniqueEnding(name.mid(prefixes[kind].size()))))
             ++kind;
         if (kind == prefixes.size())
-            continue;
+            return true;
         struct stat listed {};
-        if (::fstatat(descriptor, entry->d_name, &listed, AT_SYMLINK_NOFOLLOW) != 0 || !couldBeASaves(listed, original))
-            continue;
+        if (::fstatat(descriptor, name.constData(), &listed, AT_SYMLINK_NOFOLLOW) != 0
+            || !couldBeASaves(listed, original))
+            return true;
         // Non-blocking, in case the name became a pipe since.
         file_access::NativeFile file(
-            ::openat(descriptor, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            ::openat(descriptor, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat opened {};
         if (!file.isOpen() || ::fstat(int(file.handle()), &opened) != 0 || !sameFile(opened, listed)
             || !couldBeASaves(opened, original) || isBeingWritten(int(file.handle())))
-            continue;
+            return true;
         Found leftover;
         leftover.path = QFile::decodeName(folder + (folder.endsWith('/') ? "" : "/") + name);
         leftover.kind = kind;
@@ -124,8 +119,8 @@ std::vector<Found> find(const QString& path, const QStringList& infixes, Place p
         leftover.folder = file_access::NativeFile(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
         leftover.systemName = name;
         found.push_back(std::move(leftover));
-    }
-    ::closedir(listing);
+        return true;
+    });
     return found;
 }
 

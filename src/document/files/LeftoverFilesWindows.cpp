@@ -1,5 +1,7 @@
 #include "files/LeftoverFiles.h"
 
+#include "files/FolderListing.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -141,23 +143,16 @@ std::vector<Found> find(const QString& path, const QStringList& infixes, Place p
             return found;
         folder = QDir::tempPath();
     }
-    WIN32_FIND_DATAW entry{};
-    const HANDLE listing = FindFirstFileExW(native(folder + QStringLiteral("/*")).c_str(), FindExInfoBasic, &entry,
-                                            FindExSearchNameMatch, nullptr, 0);
-    if (listing == INVALID_HANDLE_VALUE)
-        return found;
-    do {
-        const QString name = QString::fromWCharArray(entry.cFileName);
+    file_access::forEachName(folder, [&](const file_access::ListedName& entry) {
+        const QString name = file_access::nameText(entry.name);
         // Names on Windows match whatever their letter case.
         int kind = 0;
         while (kind < prefixes.size()
                && !(name.startsWith(prefixes[kind], Qt::CaseInsensitive)
                     && isUniqueEnding(QStringView(name).mid(prefixes[kind].size()))))
             ++kind;
-        if (kind == prefixes.size())
-            continue;
-        if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-            continue;
+        if (kind == prefixes.size() || entry.kind != file_access::ListedKind::File)
+            return true;
         const QString file = folder + QLatin1Char('/') + name;
         // The link itself, were the name one now; DELETE, so that the very
         // file checked is the one removed.
@@ -165,12 +160,12 @@ std::vector<Found> find(const QString& path, const QStringList& infixes, Place p
             CreateFileW(native(file).c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
         if (handleOf(opened) == INVALID_HANDLE_VALUE)
-            continue;
+            return true;
         BY_HANDLE_FILE_INFORMATION info{};
         if (!GetFileInformationByHandle(handleOf(opened), &info) || info.nNumberOfLinks != 1
             || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
             || !isOneOf(ownerOf(handleOf(opened)), owners))
-            continue;
+            return true;
         Found leftover;
         leftover.path = QDir::toNativeSeparators(file); // named beside the file, as Windows names it
         leftover.kind = kind;
@@ -180,8 +175,8 @@ std::vector<Found> find(const QString& path, const QStringList& infixes, Place p
         leftover.device = info.dwVolumeSerialNumber;
         leftover.index = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
         found.push_back(std::move(leftover));
-    } while (FindNextFileW(listing, &entry));
-    FindClose(listing);
+        return true;
+    });
     return found;
 }
 

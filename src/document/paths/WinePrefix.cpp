@@ -1,5 +1,6 @@
 #include "paths/WinePrefix.h"
 
+#include "files/FolderListing.h"
 #include "text/LineBuffer.h"
 
 #include <QDir>
@@ -70,13 +71,15 @@ bool windowsCanName(const QString& name)
 // Wine looks a name up that is not there as written; empty when none does.
 QString entryIgnoringCase(const QString& folder, const QString& name)
 {
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    }
-    return {};
+    QString match;
+    file_access::forEachName(folder, [&](const file_access::ListedName& entry) {
+        const QString text = file_access::nameText(entry.name);
+        if (text.compare(name, Qt::CaseInsensitive) != 0)
+            return true;
+        match = text;
+        return false;
+    });
+    return match;
 }
 
 enum class EntryPath { None, Windows, Native };
@@ -123,17 +126,17 @@ std::optional<WinePrefix> WinePrefix::at(const QString& folder)
     WinePrefix prefix;
     prefix.root_ = folder;
     // Dangling links too: a drive whose folder is gone is still the prefix's.
-    const QStringList names =
-        QDir(devices).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QString& name : names) {
+    file_access::forEachName(devices, [&](const file_access::ListedName& entry) {
+        const QString name = file_access::nameText(entry.name);
         // Wine looks its drives up as "c:" .. "z:", in small letters.
         if (name.size() != 2 || name[1] != QLatin1Char(':') || name[0].unicode() < u'a' || name[0].unicode() > u'z')
-            continue;
+            return true;
         Drive drive{name[0].toUpper(), join(devices, name), QFileInfo(join(devices, name)).canonicalFilePath()};
         if (!QFileInfo(drive.folder).isDir())
             drive.folder.clear();
         prefix.drives_.push_back(drive);
-    }
+        return true;
+    });
     if (prefix.drives_.empty())
         return std::nullopt;
     std::sort(prefix.drives_.begin(), prefix.drives_.end(),
