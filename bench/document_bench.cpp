@@ -193,6 +193,7 @@ void BM_StoreTextVsWriteBytes(benchmark::State& state)
 std::vector<QString> unitPaths(int count)
 {
     std::vector<QString> paths;
+    paths.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
         paths.push_back(QStringLiteral("C:\\Work\\Unit%1.pas").arg(i));
     return paths;
@@ -252,7 +253,7 @@ void BM_PeakHeapOfLoadVsFileSize(benchmark::State& state)
 const QString& overCapacityFile()
 {
     static const QString path = [] {
-        const QString file = fixture().dir.filePath(QStringLiteral("over-capacity.dro"));
+        QString file = fixture().dir.filePath(QStringLiteral("over-capacity.dro"));
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly))
             std::abort();
@@ -307,7 +308,7 @@ void BM_RefuseOverCapacityVsOpenAndStat(benchmark::State& state)
     if (!refused || buffer.Text() != kept)
         state.SkipWithError("the file was not refused, or the text did not stay");
     // A refusal needs a path, a message and an exception, never the text.
-    else if (grown > 64 * 1024)
+    else if (grown > std::size_t(64) * 1024)
         state.SkipWithError("the refusal grew the heap");
     // Reading even the first megabyte would take hundreds of times the floor.
     else if (median(subject) > 50 * median(floor))

@@ -73,7 +73,7 @@ struct Files {
     }
     QString write(const char* name, int entries)
     {
-        const QString path = dir.filePath(QLatin1String(name));
+        QString path = dir.filePath(QLatin1String(name));
         QFile f(path);
         const std::string text = repositoryText(entries);
         if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) != qint64(text.size()))

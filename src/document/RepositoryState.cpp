@@ -150,7 +150,7 @@ void RepositoryState::Save()
 // save with the refusal. Elsewhere the user may pick another file.
 std::optional<QString> RepositoryState::placeAfterRefusal(const QString& refused, const RepositoryError& refusal)
 {
-    if (const std::optional<QString> copy = VirtualStore::copyOf(refused)) {
+    if (std::optional<QString> copy = VirtualStore::copyOf(refused)) {
         if (host_.confirm(QStringLiteral("Windows does not let this program write %1. Older programs such as "
                                          "the Delphi IDE are given a copy of it instead, and read it from "
                                          "there: %2. Save the text to that copy?")

@@ -74,9 +74,10 @@ public:
         otherFileRequests << refusedPath;
         if (otherFiles.empty())
             return std::nullopt;
+        // A copy: GCC 12 takes the moved optional's string for unset here.
         const std::optional<QString> answer = otherFiles.front();
         otherFiles.pop_front();
-        return answer;
+        return answer; // NOLINT(performance-no-automatic-move)
     }
     void inform(const QString& text) override { information << text; }
     Answer confirm(const QString& text) override

@@ -62,18 +62,20 @@ public:
         openRequests.push_back(request);
         if (openAnswers.empty())
             return std::nullopt;
+        // A copy: GCC 12 takes the moved optional's string for unset here.
         const std::optional<QString> answer = openAnswers.front();
         openAnswers.pop_front();
-        return answer;
+        return answer; // NOLINT(performance-no-automatic-move)
     }
     std::optional<QString> saveFile(QWidget*, const SaveFileRequest& request) override
     {
         saveFileRequests.push_back(request);
         if (saveFileAnswers.empty())
             return std::nullopt;
+        // A copy: GCC 12 takes the moved optional's string for unset here.
         const std::optional<QString> answer = saveFileAnswers.front();
         saveFileAnswers.pop_front();
-        return answer;
+        return answer; // NOLINT(performance-no-automatic-move)
     }
 };
 

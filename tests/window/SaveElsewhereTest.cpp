@@ -18,7 +18,7 @@ protected:
     // read-only attribute.
     QString openChangeAndRefuse()
     {
-        const QString file = openWithKeys(repository());
+        QString file = openWithKeys(repository());
         window->Memo1->moveCursor(QTextCursor::End);
         QTest::keyClicks(window->Memo1, QStringLiteral("typed"));
         EXPECT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));

@@ -712,7 +712,7 @@ QString absoluteName(const QString& name)
     QStringList parts = whole.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     parts.removeAll(QStringLiteral("."));
     const qsizetype up = parts.lastIndexOf(QStringLiteral(".."));
-    const QString all = QLatin1Char('/') + parts.join(QLatin1Char('/'));
+    QString all = QLatin1Char('/') + parts.join(QLatin1Char('/'));
     if (up < 0)
         return all;
     char* real =

@@ -63,7 +63,7 @@ QByteArray resolved(const QString& path)
     char* name = ::realpath(QFile::encodeName(path).constData(), nullptr);
     if (!name)
         return {};
-    const QByteArray result(name);
+    QByteArray result(name);
     std::free(name);
     return result;
 }

@@ -364,10 +364,14 @@ TEST_F(RepositoryCheckTest, FilesAreFoundAsTheIdeFindsThem)
         P presence;
     };
     std::vector<Case> cases = {
-        {"$\\Work\\About.pas", P::Exists},  {"$\\WORK\\about.PAS", P::Exists},   // Wine and Windows do not mind letter
-                                                                                 // case
-        {"$/Work/About.pas", P::Exists},    {"$\\Work\\Folder.pas", P::Missing}, // a folder is no unit
-        {"$\\Work\\Other.pas", P::Missing}, {"$\\Gone\\About.pas", P::Missing},  {"$\\Work\\", P::Missing},
+        {"$\\Work\\About.pas", P::Exists},
+        {"$\\WORK\\about.PAS", P::Exists}, // Wine and Windows do not mind letter
+                                           // case
+        {"$/Work/About.pas", P::Exists},
+        {"$\\Work\\Folder.pas", P::Missing}, // a folder is no unit
+        {"$\\Work\\Other.pas", P::Missing},
+        {"$\\Gone\\About.pas", P::Missing},
+        {"$\\Work\\", P::Missing},
     };
     if (!kOnWindows) {
         ASSERT_TRUE(QFile::link(ide + QStringLiteral("/Work/About.pas"), ide + QStringLiteral("/Work/Linked.pas")));
