@@ -101,6 +101,11 @@ public:
     void write(std::string_view bytes);
     void commit();
 
+    // Throws the refusal that a save of path would meet whatever the user
+    // answered before it: no write bit, no right to write, a mark of the
+    // system. Writes nothing, and opens nothing to write.
+    static void refuseUnwritable(const QString& path);
+
     SaveMethod method() const { return method_; }
 
 private:
