@@ -117,7 +117,9 @@ void RepositoryState::Save()
     for (;;) {
         try {
             if (ask) {
-                ask = false; // only about the file the text was opened or saved in
+                // Only about the file the text was opened or saved in; read
+                // again after a refusal.
+                ask = false; // NOLINT(clang-analyzer-deadcode.DeadStores)
                 // A file that no answer would let the save write (a mark
                 // such as chattr +i also changes it) is refused at once.
                 AtomicFileWriter::refuseUnwritable(target);

@@ -67,10 +67,10 @@ public:
             return;
         thread_ = std::thread([this, change = std::move(change)] {
             // Open may look at the file before it reads it: only a read counts.
-            if (!await(IN_ACCESS, 0))
+            if (!await({IN_ACCESS, 0}))
                 return;
             change();
-            inTime_ = await(IN_MODIFY | IN_ATTRIB, IN_CLOSE_NOWRITE);
+            inTime_ = await({IN_MODIFY | IN_ATTRIB, IN_CLOSE_NOWRITE});
         });
     }
     ~ChangeOnFirstRead()
@@ -92,8 +92,12 @@ public:
     }
 
 private:
-    // True when an event of wanted comes before one of tooLate.
-    bool await(std::uint32_t wanted, std::uint32_t tooLate) const
+    struct Events {
+        std::uint32_t wanted;
+        std::uint32_t tooLate;
+    };
+    // True when an event of the wanted ones comes before one of the others.
+    bool await(const Events& events) const
     {
         alignas(inotify_event) char buffer[4096];
         for (;;) {
@@ -103,9 +107,9 @@ private:
             const ssize_t got = ::read(watch_, buffer, sizeof buffer);
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->mask & wanted)
+                if (event->mask & events.wanted)
                     return true;
-                if (event->mask & tooLate)
+                if (event->mask & events.tooLate)
                     return false;
                 at += ssize_t(sizeof(inotify_event) + event->len);
             }
@@ -123,7 +127,7 @@ protected:
     // shows in it whatever the clock's tick.
     QString writeOld(const std::string& text) const
     {
-        const QString file = dir.write(QStringLiteral("templates.dro"), text);
+        QString file = dir.write(QStringLiteral("templates.dro"), text);
         const timespec times[2] = {{0, UTIME_OMIT}, {946684800, 0}};
         ::utimensat(AT_FDCWD, nativeName(file).constData(), times, 0);
         return file;
