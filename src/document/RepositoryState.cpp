@@ -45,7 +45,9 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
         // Such a name would open another file.
         file_name_encoding::requireReadable(filePath_);
         offerBackups();
-        text_.LoadText(filePath_);
+        // The file's stamp is the file read, whatever the name leads to by
+        // the time the text is shown.
+        text_.LoadText(filePath_, stamp_);
     } catch (...) {
         // The emptied text must never be saved over the file that failed.
         loaded_ = false;
@@ -54,7 +56,6 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
         throw;
     }
     loaded_ = true;
-    stamp_ = FileStamp::of(filePath_);
     prefix_ = WinePrefix::forRepository(filePath_, text_);
     scanPages(text_.FindLine(kPagesHeader));
     text_.SetModified(false);
@@ -105,8 +106,7 @@ void RepositoryState::Save()
     // Only a file, or nothing, may be replaced; the save itself refuses
     // anything else and says what it is, with no question before.
     const bool replaceable = now.kind == FileStamp::Kind::Regular || now.kind == FileStamp::Kind::Missing;
-    if (stamp_.exists && replaceable && now != stamp_ && host_.confirm(changedQuestion(now)) != Answer::Yes)
-        return;
+    bool ask = stamp_.exists && replaceable && now != stamp_;
     QString target = filePath_;
     // A save in place that gave the file its old bytes back changed its
     // times, not its text.
@@ -116,6 +116,16 @@ void RepositoryState::Save()
     };
     for (;;) {
         try {
+            if (ask) {
+                // Only about the file the text was opened or saved in; read
+                // again after a refusal.
+                ask = false; // NOLINT(clang-analyzer-deadcode.DeadStores)
+                // A file that no answer would let the save write (a mark
+                // such as chattr +i also changes it) is refused at once.
+                AtomicFileWriter::refuseUnwritable(target);
+                if (host_.confirm(changedQuestion(now)) != Answer::Yes)
+                    return;
+            }
             text_.StoreText(target, check);
             break;
         } catch (const RepositoryError& e) {

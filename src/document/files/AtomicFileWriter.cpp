@@ -19,6 +19,12 @@ QString writeError(const QString& reason)
     return QStringLiteral("Stream write error: %1").arg(reason);
 }
 
+RepositoryError refusal(const QString& path, const QString& reason)
+{
+    return RepositoryError(QStringLiteral("Cannot create file %1: %2").arg(path, reason),
+                           RepositoryError::Kind::Refused);
+}
+
 // Copies length bytes from the start of one file to the start of another.
 bool copyBytes(const fa::NativeFile& from, const fa::NativeFile& to, std::int64_t length)
 {
@@ -54,7 +60,10 @@ AtomicFileWriter::AtomicFileWriter(const QString& path, const std::function<std:
                                     "about it as it is now"));
     }
     if (!target.exists || target.renameKeepsIdentity) {
-        out_ = fa::createBeside(place_, AtomicFileWriter::kNewFileInfix, newPlace_);
+        // A file of its own gets what any new file gets; one that takes an
+        // old file's place is the writer's alone until it has its rules.
+        out_ = fa::createBeside(place_, AtomicFileWriter::kNewFileInfix, newPlace_,
+                                target.exists ? fa::NewFileRights::WriterOnly : fa::NewFileRights::AsAnyNewFile);
         if (!out_.isOpen() && !target.exists)
             cannotCreate();
         if (out_.isOpen()) {
@@ -155,8 +164,15 @@ void AtomicFileWriter::cannotCreate() const
 // Every refusal goes through here.
 void AtomicFileWriter::cannotCreate(const QString& reason) const
 {
-    throw RepositoryError(QStringLiteral("Cannot create file %1: %2").arg(path_, reason),
-                          RepositoryError::Kind::Refused);
+    throw refusal(path_, reason);
+}
+
+void AtomicFileWriter::refuseUnwritable(const QString& path)
+{
+    fa::FilePlace place;
+    // Where the name leads nowhere, the save itself says why.
+    if (fa::locate(path, place) && !fa::mayWrite(place))
+        throw refusal(path, fa::failureReason());
 }
 
 void AtomicFileWriter::fail()

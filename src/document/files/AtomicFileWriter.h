@@ -35,14 +35,19 @@ struct SaveCheck {
 // Writes a file so that the user loses nothing around its bytes: its names,
 // mode with its set-user-ID and set-group-ID bits, owner, group, extended
 // attributes (the ACL, the security label and the file capabilities among
-// them) stay as they were, and access is never widened.
+// them) stay as they were, and access is never widened. The one exception:
+// the system shows trusted.* attributes to root alone, so another user's
+// save by rename cannot give them to the new file and loses them; in place
+// they stay. A file made where there was none is made as any program makes
+// one (mode 0666 less the umask, or the folder's default ACL).
 //
 // The file is the one the name leads to as the system follows names: the
 // folder that holds it is held open from the start, and the file's own name
 // in it is opened without following a link, so a folder or link swapped
 // meanwhile cannot send the save elsewhere. A link that another user owns in
-// a sticky folder that everyone may write is not followed. A symbolic link
-// is written through to its target and stays a link.
+// a sticky folder that everyone may write is not followed, neither as the
+// file's name nor as a folder's on the way. A symbolic link is written
+// through to its target and stays a link.
 //
 // Which way, case by case (POSIX):
 //   new file, folder writable ............................. Rename
@@ -56,6 +61,7 @@ struct SaveCheck {
 //   new file, folder not writable ......................... refused
 //   no write bit at all, or not writable for us ........... refused
 //   marked append-only or immutable (chattr +a, +i) ....... refused
+//   deleted, reached through a link of /proc .............. refused
 //   anything but a regular file (a folder, a pipe, a
 //   device, a socket) ..................................... refused
 //   in place, where a write would clear a set-ID bit or
@@ -100,6 +106,11 @@ public:
 
     void write(std::string_view bytes);
     void commit();
+
+    // Throws the refusal that a save of path would meet whatever the user
+    // answered before it: no write bit, no right to write, a mark of the
+    // system. Writes nothing, and opens nothing to write.
+    static void refuseUnwritable(const QString& path);
 
     SaveMethod method() const { return method_; }
 

@@ -36,6 +36,12 @@ bool fail()
     return failWith(GetLastError());
 }
 
+bool failBecause(const QString& reason)
+{
+    lastReason = reason;
+    return false;
+}
+
 std::wstring native(const QString& path)
 {
     return QDir::toNativeSeparators(path).toStdWString();
@@ -114,7 +120,16 @@ NativeFile openToRead(const QString& path)
     if (!file.isOpen())
         return {};
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(handleOf(file)) != FILE_TYPE_DISK || !GetFileInformationByHandle(handleOf(file), &info)) {
+    const DWORD type = GetFileType(handleOf(file));
+    if (type == FILE_TYPE_PIPE) {
+        failBecause(QStringLiteral("it is a pipe, not a regular file"));
+        return {};
+    }
+    if (type == FILE_TYPE_CHAR) {
+        failBecause(QStringLiteral("it is a device, not a regular file"));
+        return {};
+    }
+    if (type != FILE_TYPE_DISK || !GetFileInformationByHandle(handleOf(file), &info)) {
         failWith(ERROR_BAD_FILE_TYPE);
         return {};
     }
@@ -163,6 +178,12 @@ std::int64_t readAt(const NativeFile& file, std::int64_t offset, char* buffer, s
     return std::int64_t(done);
 }
 
+bool rewind(const NativeFile& file)
+{
+    LARGE_INTEGER start{};
+    return SetFilePointerEx(handleOf(file), start, nullptr, FILE_BEGIN) || fail();
+}
+
 namespace {
 
 // A name as the system gives it back ("\\?\C:\x", "\\?\UNC\server\share\x"),
@@ -198,12 +219,6 @@ bool finalName(HANDLE handle, QString& name)
         }
         buffer.resize(length + 1);
     }
-}
-
-bool failBecause(const QString& reason)
-{
-    lastReason = reason;
-    return false;
 }
 
 std::int64_t nanoseconds(const FILETIME& time)
@@ -323,6 +338,20 @@ FileStamp stampOf(const NativeFile& file, const FilePlace& place)
     return stampOfHandle(handleOf(file), place);
 }
 
+QString placeOf(const NativeFile& file, const QString& name)
+{
+    QString place;
+    return finalName(handleOf(file), place) ? place : name;
+}
+
+bool mayWrite(const FilePlace& place)
+{
+    const DWORD attributes = GetFileAttributesW(native(place.path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true; // the save itself says what is there, or makes the file
+    return !(attributes & FILE_ATTRIBUTE_READONLY) || failWith(ERROR_ACCESS_DENIED);
+}
+
 bool openTarget(const FilePlace& place, NativeFile& file, SaveTarget& target)
 {
     file = NativeFile();
@@ -357,8 +386,9 @@ bool openTarget(const FilePlace& place, NativeFile& file, SaveTarget& target)
     return true;
 }
 
-NativeFile createBeside(const FilePlace& place, const QString& suffix, FilePlace& created)
+NativeFile createBeside(const FilePlace& place, const QString& suffix, FilePlace& created, NewFileRights)
 {
+    // Every file made here has its folder's rules, as any program's new file.
     const QFileInfo parts(QDir::fromNativeSeparators(place.path));
     return createIn(parts.path(), parts.fileName(), suffix, created);
 }

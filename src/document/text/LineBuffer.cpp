@@ -44,7 +44,17 @@ void LineBuffer::ClearText()
 
 void LineBuffer::LoadText(const QString& path)
 {
-    std::string text = readTextFile(path, storage_.capacity(), codePage_);
+    load(path, nullptr);
+}
+
+void LineBuffer::LoadText(const QString& path, FileStamp& read)
+{
+    load(path, &read);
+}
+
+void LineBuffer::load(const QString& path, FileStamp* read)
+{
+    std::string text = readTextFile(path, storage_.capacity(), codePage_, read);
     if (equalsText(text))
         return;
     storage_.replaceText(std::move(text));

@@ -201,6 +201,29 @@ TEST_F(WindowsFile, ReadOnlyFileIsNotReplaced)
     expectUntouched();
 }
 
+// A device or a pipe given as the file is named for what it is, not in the
+// words of a call that met it.
+TEST_F(WindowsFile, ADeviceOrAPipeAtOpenIsNamedForWhatItIs)
+{
+    const QString pipe = QStringLiteral("\\\\.\\pipe\\evantor-open-%1").arg(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW(reinterpret_cast<const wchar_t*>(pipe.utf16()), PIPE_ACCESS_OUTBOUND,
+                                           PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const struct {
+        QString name;
+        const char* reason;
+    } cases[] = {
+        {QStringLiteral("NUL"), "it is a device, not a regular file"},
+        {pipe, "it is a pipe, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(failureOf([&] { buffer.LoadText(c.name); }),
+                  QStringLiteral("Cannot open file %1: %2").arg(c.name, QLatin1String(c.reason)));
+    }
+    CloseHandle(server);
+}
+
 // A repository under %ProgramFiles(x86)%, and the place of its copy.
 class VirtualStoreCopy : public ::testing::Test, protected RepositoryUnderTest {
 protected:
