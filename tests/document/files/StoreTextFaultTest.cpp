@@ -8,6 +8,7 @@
 #include "ChildProcess.h"
 #include "FailureOf.h"
 #include "RecordingHost.h"
+#include "RepositoryUnderTest.h"
 #include "TempDir.h"
 
 #include "RepositoryError.h"
@@ -31,6 +32,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sched.h>
 #include <sys/mount.h>
@@ -332,7 +334,9 @@ TEST_F(StoreTextFault, AppendOnlyAndImmutableFilesAreRefusedWithWhatToDo)
 // bytes or the new ones, the new ones only when the save said it succeeded,
 // and an error leaves nothing beside it. Written in place, a kill while the
 // new bytes go in may leave the file half new: then the backup beside it
-// holds the old bytes whole.
+// holds the old bytes whole. After any kill the next Open asks only about a
+// torn file. The backup's own copy, record, syncs and rename are among the
+// calls failed.
 class StoreTextSystemCallFault : public StoreTextFault, public ::testing::WithParamInterface<SaveMethod> {};
 
 TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
@@ -376,6 +380,7 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
                                QStringLiteral("rename"),    QStringLiteral("renameat"),     QStringLiteral("renameat2"),
                                QStringLiteral("unlink"),    QStringLiteral("unlinkat"),     QStringLiteral("close")};
     int injected = 0;
+    std::map<QString, int> errorsInjected; // a call: how many of its calls were failed
     for (const QString& fault : {QStringLiteral("error=ENOSPC"), QStringLiteral("signal=KILL")}) {
         const bool kill = fault.startsWith(QStringLiteral("signal"));
         for (const QString& call : calls) {
@@ -424,6 +429,27 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
                 } else {
                     EXPECT_TRUE(now == kOld || (kill && now == fresh)) << "file holds " << now.size() << " bytes";
                 }
+                if (kill && !saved) {
+                    // The next Open asks only about a torn file, and leaves
+                    // no backup, whole or unfinished, beside a whole one.
+                    const bool torn = now != kOld && now != fresh;
+                    RepositoryUnderTest next;
+                    next.host.answers = {Answer::No};
+                    next.state.Open(link);
+                    EXPECT_EQ(next.host.confirmations.size(), torn ? 1 : 0);
+                    EXPECT_TRUE(next.buffer.Text() == now);
+                    for (const QString& entry : dir.entries()) {
+                        if (!torn && !before.contains(entry)) {
+                            EXPECT_FALSE(entry.contains(QStringLiteral(".evantor-backup-"))
+                                         || entry.contains(QStringLiteral(".evantor-partial-")))
+                                << entry.toStdString();
+                        }
+                    }
+                    left.clear();
+                    for (const QString& entry : dir.entries())
+                        if (!before.contains(entry))
+                            left.append(entry);
+                }
                 if (!kill) {
                     // Whether the save failed or not, the file keeps its
                     // owner and what a write would have cleared.
@@ -448,10 +474,19 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
                 if (!hit)
                     break;
                 ++injected;
+                if (!kill)
+                    ++errorsInjected[call];
             }
         }
     }
     EXPECT_GT(injected, 10);
+    if (inPlace) {
+        // The backup's own writes were failed too: its copy and record, its
+        // sync and its folder's, its rename to the final name.
+        EXPECT_GE(errorsInjected[QStringLiteral("pwrite64")], 3);
+        EXPECT_GE(errorsInjected[QStringLiteral("fsync")], 3);
+        EXPECT_GE(errorsInjected[QStringLiteral("renameat2")], 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, StoreTextSystemCallFault, ::testing::Values(SaveMethod::Rename, SaveMethod::InPlace),
