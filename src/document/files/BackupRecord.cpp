@@ -17,9 +17,10 @@ constexpr std::size_t kChecksumSize = 8;
 // A longer path is no path a system gives.
 constexpr std::uint32_t kLongestPath = 1 << 20;
 
-void put(QByteArray& out, std::uint64_t value, int bytes)
+template <int Bytes>
+void put(QByteArray& out, std::uint64_t value)
 {
-    for (int i = 0; i < bytes; ++i)
+    for (int i = 0; i < Bytes; ++i)
         out.append(char((value >> (8 * i)) & 0xFF));
 }
 
@@ -39,17 +40,17 @@ QByteArray BackupRecord::bytes() const
     QByteArray out;
     out.reserve(qsizetype(kFixedPart + kChecksumSize) + name.size());
     out.append(kMagic.data(), qsizetype(kMagic.size()));
-    put(out, kVersion, 4);
-    put(out, std::uint64_t(kFixedPart + kChecksumSize) + std::uint64_t(name.size()), 4);
-    put(out, device, 8);
-    put(out, inode, 8);
-    put(out, std::uint64_t(oldText.size), 8);
-    put(out, oldText.checksum, 8);
-    put(out, std::uint64_t(newText.size), 8);
-    put(out, newText.checksum, 8);
-    put(out, std::uint64_t(name.size()), 4);
+    put<4>(out, kVersion);
+    put<4>(out, std::uint64_t(kFixedPart + kChecksumSize) + std::uint64_t(name.size()));
+    put<8>(out, device);
+    put<8>(out, inode);
+    put<8>(out, std::uint64_t(oldText.size));
+    put<8>(out, oldText.checksum);
+    put<8>(out, std::uint64_t(newText.size));
+    put<8>(out, newText.checksum);
+    put<4>(out, std::uint64_t(name.size()));
     out.append(name);
-    put(out, TextDigest::of(std::string_view(out.constData(), std::size_t(out.size()))).checksum, 8);
+    put<8>(out, TextDigest::of(std::string_view(out.constData(), std::size_t(out.size()))).checksum);
     return out;
 }
 

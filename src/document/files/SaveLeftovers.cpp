@@ -22,42 +22,37 @@ constexpr std::size_t kChunk = std::size_t(1) << 20;
 
 enum Kind { Backup, NewFile, Partial };
 
-// Whether length bytes of a from offset a hold the same as of b from offset b.
-bool sameBytes(const fa::NativeFile& a, std::int64_t atA, const fa::NativeFile& b, std::int64_t atB,
-               std::int64_t length)
+// Whether the first length bytes of file are those of other from otherAt.
+bool holdsTheSame(const fa::NativeFile& file, std::int64_t length, const fa::NativeFile& other, std::int64_t otherAt)
 {
     const std::unique_ptr<char[]> one(new char[kChunk]);
-    const std::unique_ptr<char[]> other(new char[kChunk]);
+    const std::unique_ptr<char[]> two(new char[kChunk]);
     for (std::int64_t at = 0; at < length;) {
         const std::size_t want = std::size_t(std::min<std::int64_t>(length - at, std::int64_t(kChunk)));
-        const std::int64_t got = fa::readAt(a, atA + at, one.get(), want);
-        if (got <= 0 || fa::readAt(b, atB + at, other.get(), want) != got
-            || std::memcmp(one.get(), other.get(), std::size_t(got)) != 0)
+        const std::int64_t got = fa::readAt(file, at, one.get(), want);
+        if (got <= 0 || fa::readAt(other, otherAt + at, two.get(), want) != got
+            || std::memcmp(one.get(), two.get(), std::size_t(got)) != 0)
             return false;
         at += got;
     }
     return true;
 }
 
-// The digest of the bytes of file from offset to its end, which must be
-// length bytes away; nothing where it cannot be read.
-std::optional<TextDigest> digestOf(const fa::NativeFile& file, std::int64_t from, std::int64_t length)
+// The digest of the bytes of file from offset on; nothing where they cannot
+// be read.
+std::optional<TextDigest> digestFrom(const fa::NativeFile& file, std::int64_t offset)
 {
     TextDigester digester;
     const std::unique_ptr<char[]> chunk(new char[kChunk]);
-    for (std::int64_t at = 0;;) {
-        const std::int64_t got = fa::readAt(file, from + at, chunk.get(), kChunk);
+    for (std::int64_t at = offset;;) {
+        const std::int64_t got = fa::readAt(file, at, chunk.get(), kChunk);
         if (got < 0)
             return std::nullopt;
         if (got == 0)
-            break;
+            return digester.digest();
         digester.add(std::string_view(chunk.get(), std::size_t(got)));
         at += got;
     }
-    const TextDigest digest = digester.digest();
-    if (digest.size != length)
-        return std::nullopt;
-    return digest;
 }
 
 } // namespace
@@ -90,11 +85,11 @@ SaveLeftovers::SaveLeftovers(const QString& path) : path_(path)
     std::optional<std::optional<TextDigest>> now;
     const auto digestOfFile = [&]() -> const std::optional<TextDigest>& {
         if (!now)
-            now = digestOf(file, 0, size);
+            now = digestFrom(file, 0);
         return *now;
     };
     const auto isWholeCopy = [&](const fa::NativeFile& opened, std::int64_t at, std::int64_t length) {
-        return length == size && sameBytes(file, 0, opened, at, length);
+        return length == size && holdsTheSame(file, length, opened, at);
     };
     // Each is opened, looked at and closed in turn: however many there
     // are, they take a descriptor at a time.
@@ -157,7 +152,7 @@ SaveLeftovers::SaveLeftovers(const QString& path) : path_(path)
             kept_.push_back({leftover.path, Reason::OlderBackup});
             continue;
         }
-        if (digestOf(opened, textAt, record.oldText.size) != record.oldText) {
+        if (digestFrom(opened, textAt) != record.oldText) {
             kept_.push_back({leftover.path, Reason::Unproven});
             continue;
         }

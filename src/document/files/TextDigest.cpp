@@ -48,7 +48,7 @@ std::uint64_t merge(std::uint64_t hash, std::uint64_t lane)
 void stripe(std::uint64_t (&lanes)[4], const unsigned char* p)
 {
     for (int i = 0; i < 4; ++i)
-        lanes[i] = round(lanes[i], read64(p + 8 * i));
+        lanes[i] = round(lanes[i], read64(p + std::ptrdiff_t(8) * i));
 }
 
 } // namespace
