@@ -64,6 +64,8 @@ TextDigester::TextDigester() : lanes_{kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1
 
 void TextDigester::add(std::string_view bytes)
 {
+    if (bytes.empty())
+        return; // an empty view may point nowhere, which memcpy may not be given
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t left = bytes.size();
     size_ += std::int64_t(left);
