@@ -32,6 +32,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <malloc.h>
 #include <memory>
@@ -126,6 +127,21 @@ double seconds(F&& f)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The processor time f takes, in seconds: what a save adds beyond its syncs
+// shows here, where the syncs' waits drown it in wall time.
+template <class F>
+double cpuSecondsOf(F&& f)
+{
+    const auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    };
+    const double start = now();
+    f();
+    return now() - start;
+}
+
 void report(benchmark::State& state, const std::vector<double>& subject, const std::vector<double>& floor)
 {
     const double s = median(subject), f = median(floor);
@@ -217,30 +233,35 @@ void BM_StoreTextInPlaceVsCopyAndWriteBytes(benchmark::State& state)
         std::abort();
     constexpr std::size_t kChunk = std::size_t(1) << 20;
     const std::unique_ptr<char[]> chunk(new char[kChunk]);
-    std::vector<double> subject, floor;
+    std::vector<double> subject, floor, subjectCpu, floorCpu;
     for (auto _ : state) {
-        floor.push_back(seconds([&] {
-            const int file = ::open(plain.constData(), O_RDWR | O_CLOEXEC);
-            const int backup = ::open(plainBackup.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            const off_t size = off_t(bytes.size());
-            if (file < 0 || backup < 0 || ::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, size) != 0)
-                std::abort();
-            for (off_t at = 0; at < size;) {
-                const ssize_t got = ::pread(file, chunk.get(), kChunk, at);
-                if (got <= 0 || ::pwrite(backup, chunk.get(), std::size_t(got), at) != got)
+        floorCpu.push_back(cpuSecondsOf([&] {
+            floor.push_back(seconds([&] {
+                const int file = ::open(plain.constData(), O_RDWR | O_CLOEXEC);
+                const int backup = ::open(plainBackup.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                const off_t size = off_t(bytes.size());
+                if (file < 0 || backup < 0 || ::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, size) != 0)
                     std::abort();
-                at += got;
-            }
-            if (::fsync(backup) != 0 || ::pwrite(file, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())
-                || ::ftruncate(file, size) != 0 || ::fsync(file) != 0)
-                std::abort();
-            ::close(backup);
-            ::close(file);
-            ::unlink(plainBackup.constData());
+                for (off_t at = 0; at < size;) {
+                    const ssize_t got = ::pread(file, chunk.get(), kChunk, at);
+                    if (got <= 0 || ::pwrite(backup, chunk.get(), std::size_t(got), at) != got)
+                        std::abort();
+                    at += got;
+                }
+                if (::fsync(backup) != 0 || ::pwrite(file, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())
+                    || ::ftruncate(file, size) != 0 || ::fsync(file) != 0)
+                    std::abort();
+                ::close(backup);
+                ::close(file);
+                ::unlink(plainBackup.constData());
+            }));
         }));
-        subject.push_back(seconds([&] { buffer.StoreText(saved); }));
+        subjectCpu.push_back(cpuSecondsOf([&] { subject.push_back(seconds([&] { buffer.StoreText(saved); })); }));
     }
     report(state, subject, floor);
+    state.counters["subject_cpu_ms"] = median(subjectCpu) * 1e3;
+    state.counters["floor_cpu_ms"] = median(floorCpu) * 1e3;
+    state.counters["cpu_ratio"] = median(subjectCpu) / median(floorCpu);
 }
 
 std::vector<QString> unitPaths(int count)

@@ -1,6 +1,7 @@
 #include "files/TextDigest.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace evantor {
@@ -19,13 +20,19 @@ constexpr std::uint64_t rotateLeft(std::uint64_t value, int bits)
 }
 
 // Little-endian whatever the machine, so that a backup reads the same on
-// every system.
+// every system; one load where the machine is little-endian itself.
 std::uint64_t read64(const unsigned char* p)
 {
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = (value << 8) | p[i];
-    return value;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    } else {
+        std::uint64_t value = 0;
+        for (int i = 7; i >= 0; --i)
+            value = (value << 8) | p[i];
+        return value;
+    }
 }
 
 std::uint32_t read32(const unsigned char* p)
