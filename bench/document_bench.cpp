@@ -3,6 +3,8 @@
 // their ratio, so that machine speed cancels out:
 //   LoadText      vs reading the file's bytes into fresh memory
 //   StoreText     vs writing and syncing the same bytes to a new file
+//   StoreText in place (its backup with its record) vs the same copy,
+//     writes and syncs without a record
 //   Add per file  at a million and at 110,000 rows vs at 4,000 rows
 //   peak heap of a load vs the file's size
 //   refusing a file over the editor's capacity vs opening it and asking its
@@ -30,8 +32,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <malloc.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +127,21 @@ double seconds(F&& f)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The processor time f takes, in seconds: what a save adds beyond its syncs
+// shows here, where the syncs' waits drown it in wall time.
+template <class F>
+double cpuSecondsOf(F&& f)
+{
+    const auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    };
+    const double start = now();
+    f();
+    return now() - start;
+}
+
 void report(benchmark::State& state, const std::vector<double>& subject, const std::vector<double>& floor)
 {
     const double s = median(subject), f = median(floor);
@@ -188,6 +207,61 @@ void BM_StoreTextVsWriteBytes(benchmark::State& state)
         subject.push_back(seconds([&] { buffer.StoreText(saved); }));
     }
     report(state, subject, floor);
+}
+
+// A save in place, for a file of two names: the old bytes copied to a
+// backup that records what it belongs to (the checksums of both texts; the
+// backup named once synced, its folder synced after), the new bytes written
+// over the file, the file cut and synced, the backup removed; against the
+// same reservation, copy, writes, syncs and removal with no record, no
+// checksum and no rename.
+void BM_StoreTextInPlaceVsCopyAndWriteBytes(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    ByteRowStorage storage;
+    LineBuffer buffer(storage);
+    buffer.LoadText(f.big);
+    const std::string bytes = buffer.Text();
+    const QString saved = f.dir.filePath(QStringLiteral("in-place.dro"));
+    const QByteArray plain = QFile::encodeName(f.dir.filePath(QStringLiteral("plain-in-place.dro")));
+    const QByteArray plainBackup = plain + ".backup";
+    Fixture::write(saved, bytes);
+    Fixture::write(QString::fromLocal8Bit(plain), bytes);
+    if (::link(QFile::encodeName(saved).constData(), QFile::encodeName(saved + QStringLiteral(".second")).constData())
+            != 0
+        || ::link(plain.constData(), (plain + ".second").constData()) != 0)
+        std::abort();
+    constexpr std::size_t kChunk = std::size_t(1) << 20;
+    const std::unique_ptr<char[]> chunk(new char[kChunk]);
+    std::vector<double> subject, floor, subjectCpu, floorCpu;
+    for (auto _ : state) {
+        floorCpu.push_back(cpuSecondsOf([&] {
+            floor.push_back(seconds([&] {
+                const int file = ::open(plain.constData(), O_RDWR | O_CLOEXEC);
+                const int backup = ::open(plainBackup.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                const off_t size = off_t(bytes.size());
+                if (file < 0 || backup < 0 || ::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, size) != 0)
+                    std::abort();
+                for (off_t at = 0; at < size;) {
+                    const ssize_t got = ::pread(file, chunk.get(), kChunk, at);
+                    if (got <= 0 || ::pwrite(backup, chunk.get(), std::size_t(got), at) != got)
+                        std::abort();
+                    at += got;
+                }
+                if (::fsync(backup) != 0 || ::pwrite(file, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())
+                    || ::ftruncate(file, size) != 0 || ::fsync(file) != 0)
+                    std::abort();
+                ::close(backup);
+                ::close(file);
+                ::unlink(plainBackup.constData());
+            }));
+        }));
+        subjectCpu.push_back(cpuSecondsOf([&] { subject.push_back(seconds([&] { buffer.StoreText(saved); })); }));
+    }
+    report(state, subject, floor);
+    state.counters["subject_cpu_ms"] = median(subjectCpu) * 1e3;
+    state.counters["floor_cpu_ms"] = median(floorCpu) * 1e3;
+    state.counters["cpu_ratio"] = median(subjectCpu) / median(floorCpu);
 }
 
 std::vector<QString> unitPaths(int count)
@@ -367,6 +441,7 @@ void BM_OpenVsLoadTextInAFolderOf10000Files(benchmark::State& state)
 
 BENCHMARK(BM_LoadTextVsReadBytes)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreTextVsWriteBytes)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreTextInPlaceVsCopyAndWriteBytes)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddPerFileMillionVsLargeRepository)->Iterations(41)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakHeapOfLoadVsFileSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseOverCapacityVsOpenAndStat)->Iterations(101)->Unit(benchmark::kMicrosecond);

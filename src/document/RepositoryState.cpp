@@ -19,6 +19,54 @@
 
 namespace evantor {
 
+namespace {
+
+// Lists in the message view what saves of the file left that is not offered.
+void nameLeftovers(const QString& file, const std::vector<SaveLeftovers::Kept>& kept, LineBuffer& messages,
+                   RepositoryHost& host)
+{
+    const CodePage& codePage = messages.codePage();
+    // A character the code page cannot hold shows as a question mark.
+    const auto line = [&](const QString& text) {
+        std::string bytes;
+        for (QStringView rest(text); !rest.isEmpty();) {
+            const std::optional<qsizetype> wanting = codePage.fromUnicode(rest, bytes);
+            if (!wanting)
+                break;
+            codePage.fromUnicode(rest.left(*wanting), bytes);
+            bytes += '?';
+            rest = rest.mid(*wanting + (rest[*wanting].isHighSurrogate() && *wanting + 1 < rest.size() ? 2 : 1));
+        }
+        return bytes;
+    };
+    messages.ClearText();
+    host.reportStarts();
+    const EditTransaction edit(messages);
+    messages.AppendLine(line(QStringLiteral("Files that saves of %1 left behind, not offered as its text:").arg(file)));
+    for (const SaveLeftovers::Kept& leftover : kept) {
+        QString why;
+        switch (leftover.reason) {
+        case SaveLeftovers::Reason::OlderBackup:
+            why = QStringLiteral("an older backup of a save that did not finish; only the newest is offered");
+            break;
+        case SaveLeftovers::Reason::Unproven:
+            why = QStringLiteral("a backup that does not prove itself: it is cut short or changed, or its record "
+                                 "does not hold");
+            break;
+        case SaveLeftovers::Reason::NoRecord:
+            why = QStringLiteral("a backup of an earlier version of EVantor, which recorded nothing of the file it "
+                                 "belongs to");
+            break;
+        case SaveLeftovers::Reason::EarlierFile:
+            why = QStringLiteral("a backup made for an earlier file of this name, which another file has replaced");
+            break;
+        }
+        messages.AppendLine(line(QStringLiteral("%1: %2").arg(file_name_encoding::shown(leftover.path), why)));
+    }
+}
+
+} // namespace
+
 RepositoryState::RepositoryState(LineBuffer& text, LineBuffer& messages, RepositoryHost& host)
     : text_(text), messages_(messages), host_(host)
 {
@@ -63,22 +111,33 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
 }
 
 // The file may be only partly new after a save was killed: its old text is
-// whole in a backup, and only the user can tell which text is wanted.
+// whole in a backup, and only the user can tell which text is wanted. One
+// question at most, for the newest backup that proves itself; whatever
+// else saves left is named in the message view.
 void RepositoryState::offerBackups()
 {
     SaveLeftovers leftovers(filePath_);
-    const std::vector<QString> backups = leftovers.differingBackups();
-    for (std::size_t i = 0; i < backups.size(); ++i) {
-        if (host_.confirm(QStringLiteral("The backup %1 was left by a save of %2 that may not have finished, so the "
-                                         "file may be only partly saved. The backup holds the file's whole text "
-                                         "from before that save. Restore it? Yes puts that text back and removes "
-                                         "the backup; No opens the file as it is and keeps the backup.")
-                              .arg(file_name_encoding::shown(backups[i]), filePath_))
-            == Answer::Yes) {
-            leftovers.restore(i);
-            return;
-        }
-    }
+    const std::vector<SaveLeftovers::Kept>& kept = leftovers.kept();
+    if (!kept.empty())
+        nameLeftovers(filePath_, kept, messages_, host_);
+    const std::optional<QString>& backup = leftovers.offered();
+    if (!backup)
+        return;
+    QString question = QStringLiteral("The backup %1 was left by a save of %2 that did not finish: the file holds "
+                                      "neither its text from before that save nor the text the save was writing, "
+                                      "so it is only partly saved. The backup holds the file's whole text from "
+                                      "before that save. Restore it? Yes puts that text back and removes the "
+                                      "backup; No opens the file as it is and keeps the backup.")
+                           .arg(file_name_encoding::shown(*backup), filePath_);
+    if (kept.size() == 1)
+        question += QStringLiteral(" The message view names one more file that a save of it left, which is not "
+                                   "offered.");
+    else if (kept.size() > 1)
+        question += QStringLiteral(" The message view names %1 more files that saves of it left, which are not "
+                                   "offered.")
+                        .arg(kept.size());
+    if (host_.confirm(question) == Answer::Yes)
+        leftovers.restore();
 }
 
 void RepositoryState::scanPages(std::int32_t header)

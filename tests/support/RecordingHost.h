@@ -31,6 +31,9 @@ public:
     QStringList information;
     QStringList confirmations;
     std::deque<Answer> answers;
+    // Runs while a question is up, before it is answered: what another
+    // program does meanwhile.
+    std::function<void()> whileAsked;
     QStringList fileNames;                         // the files the text was named after, in order
     QStringList refusals;                          // the refused saves' messages
     QStringList otherFileRequests;                 // where each offer of another file started
@@ -83,6 +86,8 @@ public:
     Answer confirm(const QString& text) override
     {
         confirmations << text;
+        if (whileAsked)
+            whileAsked();
         if (answers.empty())
             return Answer::Yes;
         const Answer a = answers.front();

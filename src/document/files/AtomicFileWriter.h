@@ -1,6 +1,8 @@
 #pragma once
 
 #include "files/FileAccess.h"
+#include "files/SaveBackup.h"
+#include "files/TextDigest.h"
 
 #include <QString>
 
@@ -77,7 +79,8 @@ struct SaveCheck {
 // In place: the space is reserved first, so that a full disk fails before a
 // byte changes; the old bytes are copied to a backup (beside the file, or in
 // the temporary folder when the folder is not writable; given the file's
-// owner and group) and synced; then the new bytes are written, the file cut
+// owner and group) that records what it belongs to, synced and only then
+// given its name (SaveBackup); then the new bytes are written, the file cut
 // to their length and synced. Any failure writes the old bytes back from the
 // backup and gives back the space reserved; the backup goes once the file
 // holds either text for certain. Only a crash or kill while the new bytes are
@@ -93,13 +96,13 @@ public:
     // What the names of a backup and of a new file beside the target hold
     // between the target's name and their unique ending; Open looks for
     // files so named that a save left behind (SaveLeftovers).
-    static inline const QString kBackupInfix = QStringLiteral(".evantor-backup-");
+    static inline const QString kBackupInfix = SaveBackup::kInfix;
     static inline const QString kNewFileInfix = QStringLiteral(".evantor-new-");
 
-    // sizeOfText is asked for the number of bytes that will be written, and
-    // only when the file is written in place. check, where given, must
-    // outlive the writer.
-    AtomicFileWriter(const QString& path, const std::function<std::int64_t()>& sizeOfText, SaveCheck* check = nullptr);
+    // digestOfText is asked for the length and checksum of the bytes that
+    // will be written, and only when the file is written in place: its
+    // backup records them. check, where given, must outlive the writer.
+    AtomicFileWriter(const QString& path, const std::function<TextDigest()>& digestOfText, SaveCheck* check = nullptr);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -115,8 +118,7 @@ public:
     SaveMethod method() const { return method_; }
 
 private:
-    void startInPlace(const std::function<std::int64_t()>& sizeOfText);
-    bool backUp();
+    void startInPlace(const std::function<TextDigest()>& digestOfText, const FileStamp& identity);
     bool restore();
     void abandon() noexcept;
     [[noreturn]] void cannotCreate() const;
@@ -131,9 +133,7 @@ private:
     file_access::NativeFile target_; // the file itself; on Windows held against others
     file_access::NativeFile out_;    // the new file beside it
     file_access::FilePlace newPlace_;
-    file_access::NativeFile backup_;
-    file_access::FilePlace backupPlace_;
-    bool backupInTemporary_ = false;
+    SaveBackup backup_;
     file_access::WriteClearedMarks marks_;
     std::int64_t oldSize_ = 0;
     std::int64_t written_ = 0;

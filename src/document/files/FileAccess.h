@@ -137,6 +137,12 @@ NativeFile createBeside(const FilePlace& place, const QString& suffix, FilePlace
 NativeFile createTemporary(const FilePlace& place, const QString& suffix, FilePlace& created);
 // The folder in which createTemporary() makes its files, for messages.
 QString temporaryFolder();
+// Gives a file that createBeside() or createTemporary() made with suffix
+// the same name with finalSuffix in its place, its unique ending kept, once
+// the file is on disk, and never over a file that has that name; then puts
+// the name on disk too (POSIX: the folder synced, where it can be). file is
+// the file, open; place receives its new name.
+bool nameFinally(NativeFile& file, FilePlace& place, const QString& suffix, const QString& finalSuffix);
 
 // Gives copy the original's access rules and attributes, to take its place:
 // on POSIX systems mode, owner, group and every extended attribute (the ACL

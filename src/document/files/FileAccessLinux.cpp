@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -824,6 +825,39 @@ bool syncToDisk(const NativeFile& file)
 bool removeFile(const FilePlace& place)
 {
     return ::unlinkat(folderOf(place), place.name.constData(), 0) == 0 || fail();
+}
+
+bool nameFinally(NativeFile& file, FilePlace& place, const QString& suffix, const QString& finalSuffix)
+{
+    const QByteArray from = native(suffix);
+    const qsizetype at = place.name.lastIndexOf(from);
+    const qsizetype shownAt = place.path.lastIndexOf(suffix);
+    if (at < 0 || shownAt < 0)
+        return failWith(EINVAL);
+    QByteArray name = place.name;
+    name.replace(at, from.size(), native(finalSuffix));
+    if (!syncToDisk(file))
+        return false;
+    const int folder = folderOf(place);
+    if (::renameat2(folder, place.name.constData(), folder, name.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return fail();
+        // A file system that cannot refuse to replace: only a name nobody
+        // has is taken, the moment between look and rename aside.
+        struct stat st {};
+        if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            return failWith(EEXIST);
+        if (errno != ENOENT || ::renameat(folder, place.name.constData(), folder, name.constData()) != 0)
+            return fail();
+    }
+    place.name = name;
+    place.path.replace(shownAt, suffix.size(), finalSuffix);
+    // A folder that may not be read cannot be opened to be synced; one
+    // that cannot be synced at all says EINVAL.
+    const NativeFile opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.isOpen())
+        return errno == EACCES || fail();
+    return syncToDisk(opened);
 }
 
 QString absoluteName(const QString& name)

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <windows.h>
@@ -76,7 +77,8 @@ NativeFile createIn(const QString& folder, const QString& base, const QString& s
         const QString candidate =
             stem
             + QString::number(QRandomGenerator::global()->generate(), 36).rightJustified(6, QLatin1Char('0')).right(6);
-        const HANDLE handle = CreateFileW(native(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        // DELETE, so that it can be given its final name while it is held.
+        const HANDLE handle = CreateFileW(native(candidate).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             created = FilePlace();
@@ -516,6 +518,31 @@ bool syncToDisk(const NativeFile& file)
 bool removeFile(const FilePlace& place)
 {
     return DeleteFileW(native(place.path).c_str()) || fail();
+}
+
+bool nameFinally(NativeFile& file, FilePlace& place, const QString& suffix, const QString& finalSuffix)
+{
+    const qsizetype at = place.path.lastIndexOf(suffix);
+    if (at < 0)
+        return failWith(ERROR_INVALID_PARAMETER);
+    QString path = place.path;
+    path.replace(at, suffix.size(), finalSuffix);
+    if (!syncToDisk(file))
+        return false;
+    // Renamed through the handle that holds it, so that no other program
+    // comes between; never over a file of that name.
+    const std::wstring name = native(path);
+    const std::size_t size = sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t);
+    const std::unique_ptr<BYTE[]> buffer(new BYTE[size]());
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.get());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = DWORD(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), rename->FileName);
+    if (!SetFileInformationByHandle(handleOf(file), FileRenameInfo, rename, DWORD(size)))
+        return fail();
+    place.path = path;
+    return true;
 }
 
 QString absoluteName(const QString& name)

@@ -76,9 +76,9 @@ void LineBuffer::store(const QString& path, SaveCheck* check) const
     AtomicFileWriter file(
         path,
         [this] {
-            std::int64_t size = 0;
-            storage_.forEachPiece([&](std::string_view piece) { size += std::int64_t(piece.size()); });
-            return size;
+            TextDigester digester;
+            storage_.forEachPiece([&](std::string_view piece) { digester.add(piece); });
+            return digester.digest();
         },
         check);
     // Small pieces are gathered, long runs go out as they stand.

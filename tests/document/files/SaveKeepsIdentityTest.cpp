@@ -135,7 +135,7 @@ TEST_F(SaveKeepsIdentity, EveryNameOfAHardLinkedFileSeesTheNewBytes)
     ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
     const ino_t inode = statOf(target).st_ino;
     {
-        AtomicFileWriter writer(target, [] { return std::int64_t(kNew.size()); });
+        AtomicFileWriter writer(target, [] { return TextDigest::of(kNew); });
         EXPECT_EQ(writer.method(), SaveMethod::InPlace);
     } // abandoned: nothing written, nothing left
     EXPECT_EQ(TempDir::read(target), kOld);
@@ -214,7 +214,7 @@ TEST_F(SaveKeepsIdentity, AttributesAndAclStayExactlyAndAccessIsNeverWidened)
         ASSERT_TRUE(before.contains(QStringLiteral("user.origin")));
         EXPECT_EQ(before.contains(QStringLiteral("user:nobody:rw-")), c.fileAcl);
         {
-            AtomicFileWriter probe(target, [] { return std::int64_t(0); });
+            AtomicFileWriter probe(target, [] { return TextDigest::of({}); });
             EXPECT_EQ(probe.method(), c.method);
         }
         buffer.StoreText(target);
@@ -250,7 +250,7 @@ TEST_F(SaveKeepsIdentity, CapabilitiesAndTrustedAttributesStayOnBothWays)
             ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
         }
         {
-            AtomicFileWriter probe(target, [] { return std::int64_t(kNew.size()); });
+            AtomicFileWriter probe(target, [] { return TextDigest::of(kNew); });
             EXPECT_EQ(probe.method(), way);
         }
         buffer.StoreText(target);
@@ -276,7 +276,7 @@ TEST_F(SaveKeepsIdentity, ABackupRootKeepsOfAUsersFileIsTheUsers)
     for (const auto& [mode, backupMode] : {std::pair{0640u, 0600u}, std::pair{0460u, 0400u}}) {
         SCOPED_TRACE(mode);
         chmod(target, mode);
-        AtomicFileWriter writer(target, [] { return std::int64_t(kNew.size()); });
+        AtomicFileWriter writer(target, [] { return TextDigest::of(kNew); });
         ASSERT_EQ(writer.method(), SaveMethod::InPlace);
         const QStringList backups =
             QDir(folder).entryList({QStringLiteral("templates.dro.evantor-backup-*")}, QDir::Files | QDir::Hidden);

@@ -12,6 +12,7 @@
 
 #include "RepositoryError.h"
 #include "RepositoryState.h"
+#include "files/AtomicFileWriter.h"
 #include "text/ByteRowStorage.h"
 #include "text/LineBuffer.h"
 
@@ -161,6 +162,34 @@ TEST_F(WindowsFile, EveryNameOfAHardLinkedFileSeesTheNewBytes)
     const std::string saved = std::string(kOld).append(kAdded);
     EXPECT_EQ(TempDir::read(target), saved);
     EXPECT_EQ(TempDir::read(other), saved);
+}
+
+// Written in place, the backup is copied under a name of its own and takes
+// its final name, renamed through the handle that holds it, before the file
+// is touched; after the save nothing stays beside the file.
+TEST_F(WindowsFile, ABackupTakesItsFinalNameOnceWholeAndGoesAfterTheSave)
+{
+    const QString other = QDir::toNativeSeparators(dir.path(QStringLiteral("other.dro")));
+    ASSERT_TRUE(CreateHardLinkW(other.toStdWString().c_str(), target.toStdWString().c_str(), nullptr));
+    const QStringList names = dir.entries();
+    const std::string added = std::string(kOld).append(kAdded);
+    {
+        AtomicFileWriter writer(target, [&] { return TextDigest::of(added); });
+        ASSERT_EQ(writer.method(), SaveMethod::InPlace);
+        QStringList backups;
+        for (const QString& entry : dir.entries())
+            if (!names.contains(entry))
+                backups.append(entry);
+        ASSERT_EQ(backups.size(), 1);
+        EXPECT_TRUE(backups[0].startsWith(QStringLiteral("templates.dro.evantor-backup-"))) << backups[0].toStdString();
+        // Held for the save alone, as Open expects of a backup still in use.
+        QFile held(dir.path(backups[0]));
+        EXPECT_FALSE(held.open(QIODevice::ReadOnly));
+        writer.write(added);
+        writer.commit();
+    }
+    EXPECT_EQ(TempDir::read(other), added);
+    EXPECT_EQ(dir.entries(), names);
 }
 
 // A link under a linked folder, real\sub\unit.dro -> ..\shared.dro reached
