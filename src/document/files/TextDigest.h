@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace evantor {
 
-// A text's length and checksum (XXH64, seed 0): what a backup records of
-// the text it holds and of the text its save was writing, so that Open can
+// A text's length and checksum (XXH64 with seed 0, from the xxHash library):
+// what a backup records of the text it holds and of the text its save was
+// writing, so that Open can
 // tell whether a file holds either of them or is torn between the two. It
 // finds accidents (a copy cut short, a save killed half way), not forgeries:
 // whoever could forge a backup may write the file itself.
@@ -29,11 +29,9 @@ public:
     TextDigest digest() const;
 
 private:
-    static constexpr std::size_t kStripe = 32;
-
-    std::uint64_t lanes_[4];
-    unsigned char pending_[kStripe];
-    std::size_t pendingSize_ = 0;
+    // The xxHash library's own state, held here without its header; its size
+    // is checked where the header is seen.
+    alignas(8) unsigned char state_[88];
     std::int64_t size_ = 0;
 };
 
