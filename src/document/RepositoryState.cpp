@@ -270,24 +270,28 @@ void RepositoryState::Check()
     if (!loaded_)
         return;
     // Through the prefix that Add writes Windows paths for.
-    EntryFiles files = EntryFiles::forSystem(text_.codePage(), prefix_);
+    // Relative names are looked up beside the file the IDE reads.
+    EntryFiles files = EntryFiles::forSystem(text_.codePage(), prefix_, filePath_);
     const RepositoryCheck check(text_, files);
     messages_.ClearText();
     host_.reportStarts();
-    const std::string notChecked = check.notChecked();
+    std::int32_t messageRow = 0;
     {
         // One edit: the view lays its lines out once, not once a line.
         const EditTransaction edit(messages_);
-        if (!notChecked.empty())
-            messages_.AppendLine(notChecked);
-        for (const RepositoryCheck::Finding& finding : check.findings())
-            messages_.AppendLine(RepositoryCheck::messageOf(finding));
+        for (const std::string& line : {check.lookedUp(), check.notChecked()}) {
+            if (!line.empty()) {
+                messages_.AppendLine(line);
+                ++messageRow;
+            }
+        }
+        for (const Finding& finding : check.findings())
+            messages_.AppendLine(finding.message());
         messages_.AppendLine(check.summary());
     }
     // Told once every line stands: what the window ties to a line is then
     // not moved again by each line written behind it.
-    std::int32_t messageRow = notChecked.empty() ? 0 : 1;
-    for (const RepositoryCheck::Finding& finding : check.findings())
+    for (const Finding& finding : check.findings())
         host_.messageRefersTo(messageRow++, finding.row);
 }
 

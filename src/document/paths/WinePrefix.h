@@ -8,6 +8,7 @@
 namespace evantor {
 
 class LineBuffer;
+class ListedFolders;
 
 // A Wine prefix as its drives make it: the Windows path under which a
 // program running in that Wine sees a file of this system, and the file it
@@ -37,12 +38,20 @@ public:
     // as written is not there; names below one not found stay as written.
     // Nothing for a relative name, a UNC path or a drive the prefix lacks.
     std::optional<QString> nativePath(const QString& windowsPath) const;
+    // The same, each folder on the way listed once in folders, for all the
+    // paths of one check.
+    std::optional<QString> nativePath(const QString& windowsPath, ListedFolders& folders) const;
+    // Whether the prefix has the drive, and whether its link leads round in
+    // a loop, so that Wine reaches nothing on it.
+    bool hasDrive(QChar letter) const { return drive(letter) != nullptr; }
+    bool driveLinkLoops(QChar letter) const;
 
 private:
     struct Drive {
         QChar letter;   // in capitals
         QString link;   // the link in dosdevices
         QString folder; // where it leads, links resolved; empty when nowhere
+        bool loops = false;
     };
 
     // The prefix at folder, when folder is one.
