@@ -15,6 +15,7 @@
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace evantor {
@@ -74,6 +75,19 @@ bool windowsCanName(const QString& name)
                         [](QChar c) { return c.unicode() < 0x20 || QStringView(u"\\:*?\"<>|").contains(c); });
 }
 
+// Whether the user who runs this program owns the folder, as Wine demands
+// of its prefix; a link is followed, as Wine follows it.
+bool ownFolder(const QString& folder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+    return true;
+#else
+    struct stat status {};
+    return ::stat(QFile::encodeName(folder).constData(), &status) == 0 && status.st_uid == ::getuid();
+#endif
+}
+
 // Whether following the link never ends: a drive that leads round to itself.
 bool linkLoops(const QString& link)
 {
@@ -125,7 +139,7 @@ bool entriesNameWindowsPaths(const LineBuffer& text)
 std::optional<WinePrefix> WinePrefix::at(const QString& folder)
 {
     const QString devices = join(folder, kDevices);
-    if (!QFileInfo(devices).isDir())
+    if (!QFileInfo(devices).isDir() || !ownFolder(folder) || !ownFolder(devices))
         return std::nullopt;
     WinePrefix prefix;
     prefix.root_ = folder;

@@ -16,6 +16,11 @@ class ListedFolders;
 // dosdevices folder, one a letter ("c:" -> "../drive_c", "z:" -> "/");
 // names with two colons there ("d::") are raw devices, and "com1" and its
 // kind are ports, none of them drives.
+//
+// A folder is a prefix only where Wine itself would run in it: it and its
+// dosdevices folder belong to the user who runs this program. Wine refuses
+// a prefix that another user owns, and one that another user planted, say
+// in /tmp, must not decide the paths of anyone else's entries.
 class WinePrefix {
 public:
     // The nearest folder above file (links resolved) that is a prefix.
