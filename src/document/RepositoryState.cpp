@@ -10,6 +10,7 @@
 #include "files/SaveLeftovers.h"
 #include "paths/EntryFiles.h"
 #include "paths/VirtualStore.h"
+#include "paths/WindowsName.h"
 #include "text/CodePage.h"
 #include "text/EditTransaction.h"
 #include "text/LineBuffer.h"
@@ -252,6 +253,17 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
         if (!entry) {
             host_.inform(
                 QStringLiteral("%1 is skipped: no drive of the Wine prefix %2 reaches it.").arg(path, prefix_->root()));
+            continue;
+        }
+        // Windows would open a device, or another file, for such a name.
+        if (const std::optional<WindowsName::Problem> problem =
+                WindowsName::isWindowsPath(*entry) ? WindowsName::problemOf(*entry) : std::nullopt) {
+            // clang-format off
+            const QString why = problem->fault == WindowsName::Fault::DeviceName
+                ? QStringLiteral("%1 is skipped: %2 is the name of a device on Windows, which the IDE would open in its place.")
+                : QStringLiteral("%1 is skipped: the name \"%2\" ends in a dot or a blank, which Windows drops, so the IDE would open another file.");
+            // clang-format on
+            host_.inform(why.arg(path, problem->name));
             continue;
         }
         const std::optional<std::string> bytes = codePage.encode(*entry);
