@@ -24,12 +24,12 @@ IniRow::IniRow(std::string_view row)
             kind_ = Kind::Section;
             section_ = trimBlanks(trimmed.substr(1, trimmed.size() - 2));
         }
-    } else if (const auto equals = row.find('='); equals != std::string_view::npos) {
+    } else if (const auto equals = row.find('=');
+               equals != std::string_view::npos && !trimBlanks(row.substr(0, equals)).empty()) {
+        kind_ = Kind::KeyValue;
         key_ = trimBlanks(row.substr(0, equals));
         rawValue_ = row.substr(equals + 1);
         value_ = profileValue(rawValue_);
-        if (!key_.empty())
-            kind_ = Kind::KeyValue;
     }
 }
 

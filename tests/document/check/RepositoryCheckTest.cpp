@@ -342,6 +342,28 @@ TEST_F(RepositoryCheckTest, WithoutAWinePrefixWindowsPathsAreNotChecked)
                      "no errors, no warnings, no notes in 1 entry"}));
 }
 
+// A drive whose link leads round to itself reaches nothing, for Wine as for
+// the check: its entries are said to be on such a drive, not missing. A
+// drive whose folder is gone holds no files, as Wine finds none.
+TEST_F(RepositoryCheckTest, ADriveWhoseLinkLoopsIsSaidToLoop)
+{
+    if (kOnWindows)
+        GTEST_SKIP() << "Windows has no drive links";
+    const QString devices = wine->root + QStringLiteral("/dosdevices/");
+    ASSERT_TRUE(QFile::link(QStringLiteral("e:"), devices + QStringLiteral("e:")));
+    ASSERT_TRUE(QFile::link(base + QStringLiteral("/gone"), devices + QStringLiteral("f:")));
+    EXPECT_EQ(check("[E:\\Work\\About]\r\nType=FormTemplate\r\nName=About\r\nPage=Forms\r\n\r\n"
+                    "[F:\\Work\\Main]\r\nType=FormTemplate\r\nName=Main\r\nPage=Forms\r\n\r\n"
+                    "[Repository Pages]\r\nForms=\r\n"),
+              (Lines{"Not checked, as their paths cannot be read on this system: 1 entry on a drive whose link in the "
+                     "Wine prefix loops, so that Wine reaches nothing on it (E:\\Work\\About)",
+                     "error: F:\\Work\\Main: the unit F:\\Work\\Main.pas does not exist, so the IDE fails when the "
+                     "entry is picked; entry on line :5",
+                     "error: F:\\Work\\Main: the form file F:\\Work\\Main.dfm does not exist, so the IDE fails when "
+                     "the entry is picked; entry on line :5",
+                     "2 errors, no warnings, no notes in 2 entries"}));
+}
+
 // Kylix's own files name native paths, which Linux reads natively: letter
 // case counts there, as it does for the IDE.
 TEST_F(RepositoryCheckTest, NativePathsAreReadNatively)
