@@ -121,6 +121,9 @@ QString ListedFolders::wayDown(const QString& folder, const QStringList& names)
         }
         at = next;
     }
+    // Nothing is there: a listing of it would only fail.
+    if (!found)
+        folders_.try_emplace(at, std::make_unique<Folder>());
     return at;
 }
 
