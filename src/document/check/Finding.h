@@ -37,9 +37,9 @@ struct Finding {
         AncestorIsFolder,      // an Ancestor= that names a folder
     };
 
-    Subject subject;
-    Kind kind;
-    std::int32_t row;           // the row the user goes to
+    Subject subject = Subject::RowOutsideSection;
+    Kind kind = Kind::Error;
+    std::int32_t row = -1;      // the row the user goes to
     std::int32_t entryRow = -1; // the header row of the entry it speaks of; -1 for none
     std::string text;           // the message without its kind and row, in the text's code page
     // A missing file (unit, form, header, project, icon): its path as the

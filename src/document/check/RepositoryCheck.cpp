@@ -234,7 +234,7 @@ RepositoryCheck::RepositoryCheck(const LineBuffer& text, EntryFiles& files) : co
         return true;
     });
     if (!pagesHeaderFound_)
-        add(Subject::NoPageSection, std::max(text.RowCount() - 1, 0), -1, {});
+        add(Subject::NoPageSection, std::max(text.RowCount() - 1, 0), nullptr, {});
 
     // An entry without an extension is a unit of the language of the file's
     // other entries; where none has one, C++Builder's file is its bcb.dro.
@@ -287,18 +287,20 @@ void RepositoryCheck::read(std::int32_t row, std::string_view line)
         const auto [number, added] = sections_.insert(caseKey(ini.section()));
         if (added)
             sectionRows_.push_back(row);
-        else
-            add(Subject::SectionTwice, row, row, {ini.section(), std::to_string(sectionRows_[number])});
+        const Entry* entry = nullptr;
         if (codePage_.equalIgnoringCase(ini.section(), kPagesSection)) {
             place_ = pageSectionSeen_ ? Place::OtherPages : Place::Pages;
             pageSectionSeen_ = true;
-            return;
+        } else {
+            place_ = Place::Entry;
+            Entry& made = entries_.emplace_back();
+            made.headerRow = row;
+            made.path = sectionName_;
+            entryKeys_.insert(ancestorKey(ini.section()));
+            entry = &made;
         }
-        place_ = Place::Entry;
-        Entry& entry = entries_.emplace_back();
-        entry.headerRow = row;
-        entry.path = sectionName_;
-        entryKeys_.insert(ancestorKey(ini.section()));
+        if (!added)
+            add(Subject::SectionTwice, row, entry, {ini.section(), std::to_string(sectionRows_[number])});
         return;
     }
     case IniRow::Kind::KeyValue:
@@ -312,9 +314,9 @@ void RepositoryCheck::read(std::int32_t row, std::string_view line)
         if (place_ == Place::Pages && !pageListEnded_)
             pages_.insert(caseKey(IniRow::pageName(line)));
         if (place_ == Place::Outside)
-            add(Subject::RowOutsideSection, row, -1, {inQuotes(shortened(line, codePage_))});
+            add(Subject::RowOutsideSection, row, nullptr, {inQuotes(shortened(line, codePage_))});
         else
-            add(Subject::BrokenRow, row, place_ == Place::Entry ? entries_.back().headerRow : -1,
+            add(Subject::BrokenRow, row, place_ == Place::Entry ? &entries_.back() : nullptr,
                 {view(sectionName_), inQuotes(shortened(line, codePage_))});
         return;
     }
@@ -363,14 +365,14 @@ void RepositoryCheck::checkDefaults()
         const std::string_view path = view(entry.path);
         if (entry.type == Type::Form && entry.mainForm) {
             if (mainForm)
-                add(Subject::SecondDefaultMainForm, entry.mainFormRow, entry.headerRow,
+                add(Subject::SecondDefaultMainForm, entry.mainFormRow, &entry,
                     {path, std::to_string(mainForm->headerRow)});
             else
                 mainForm = &entry;
         }
         if (entry.type == Type::Project && entry.project) {
             if (project)
-                add(Subject::SecondDefaultProject, entry.projectRow, entry.headerRow,
+                add(Subject::SecondDefaultProject, entry.projectRow, &entry,
                     {path, std::to_string(project->headerRow)});
             else
                 project = &entry;
@@ -382,15 +384,14 @@ void RepositoryCheck::checkEntry(const Entry& entry, std::size_t index)
 {
     const std::string_view path = view(entry.path);
     if (entry.nameRow < 0)
-        add(Subject::NoName, entry.headerRow, entry.headerRow, {path});
+        add(Subject::NoName, entry.headerRow, &entry, {path});
     else if (entry.nameBlank)
-        add(Subject::EmptyName, entry.nameRow, entry.headerRow, {path});
+        add(Subject::EmptyName, entry.nameRow, &entry, {path});
 
     const std::string_view page = view(entry.page);
     if (pageSectionSeen_ && entry.pageRow >= 0 && pages_.find(caseKey(page)) == NameSet::kNone) {
-        Finding& finding = page.empty()
-                               ? add(Subject::EmptyPage, entry.pageRow, entry.headerRow, {path})
-                               : add(Subject::PageNotListed, entry.pageRow, entry.headerRow, {path, inQuotes(page)});
+        Finding& finding = page.empty() ? add(Subject::EmptyPage, entry.pageRow, &entry, {path})
+                                        : add(Subject::PageNotListed, entry.pageRow, &entry, {path, inQuotes(page)});
         finding.page = page;
     }
 
@@ -449,9 +450,9 @@ void RepositoryCheck::checkEntry(const Entry& entry, std::size_t index)
             found = Presence::Exists;
     }
     if (found == Presence::Folder)
-        add(Subject::AncestorIsFolder, entry.ancestorRow, entry.headerRow, {path, inQuotes(ancestor)});
+        add(Subject::AncestorIsFolder, entry.ancestorRow, &entry, {path, inQuotes(ancestor)});
     else if (found == Presence::Missing)
-        add(Subject::UnknownAncestor, entry.ancestorRow, entry.headerRow, {path, inQuotes(ancestor)});
+        add(Subject::UnknownAncestor, entry.ancestorRow, &entry, {path, inQuotes(ancestor)});
 }
 
 EntryFiles::Presence RepositoryCheck::presence(std::string_view path, std::size_t entry, std::string_view project)
@@ -465,7 +466,7 @@ EntryFiles::Presence RepositoryCheck::presence(std::string_view path, std::size_
     return lookup.presence;
 }
 
-Finding& RepositoryCheck::add(Subject subject, std::int32_t row, std::int32_t entryRow,
+Finding& RepositoryCheck::add(Subject subject, std::int32_t row, const Entry* entry,
                               std::initializer_list<std::string_view> parts)
 {
     const SubjectText& text = kSubjects[std::size_t(subject)];
@@ -473,7 +474,7 @@ Finding& RepositoryCheck::add(Subject subject, std::int32_t row, std::int32_t en
     finding.subject = subject;
     finding.kind = text.kind;
     finding.row = row;
-    finding.entryRow = entryRow;
+    finding.entryRow = entry ? entry->headerRow : -1;
     finding.text = fill(text.text, parts);
     return finding;
 }
@@ -481,7 +482,7 @@ Finding& RepositoryCheck::add(Subject subject, std::int32_t row, std::int32_t en
 // path_ is the missing file's path.
 Finding& RepositoryCheck::addMissing(Subject subject, const Entry& entry, std::int32_t row, std::string_view shown)
 {
-    Finding& finding = add(subject, row, entry.headerRow, {view(entry.path), shown});
+    Finding& finding = add(subject, row, &entry, {view(entry.path), shown});
     finding.file = path_;
     finding.folder = folderOf(path_);
     return finding;

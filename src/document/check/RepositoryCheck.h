@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,7 +80,8 @@ private:
     // Whether the file exists; a path that cannot be read here leaves its
     // entry unchecked, for the reason it gives.
     EntryFiles::Presence presence(std::string_view path, std::size_t entry, std::string_view project);
-    Finding& add(Finding::Subject subject, std::int32_t row, std::int32_t entryRow,
+    // entry: the entry the finding speaks of; none for a row outside any.
+    Finding& add(Finding::Subject subject, std::int32_t row, const Entry* entry,
                  std::initializer_list<std::string_view> parts);
     Finding& addMissing(Finding::Subject subject, const Entry& entry, std::int32_t row, std::string_view shown);
     Span keep(std::string_view bytes);

@@ -90,7 +90,7 @@ const ListedFolders::Folder& ListedFolders::at(const QString& folder)
     return listed;
 }
 
-QString ListedFolders::nameIgnoringCase(const QString& folder, const QString& name)
+QString ListedFolders::nameIgnoringCase(const QString& folder, QStringView name)
 {
     const Folder& listed = at(folder);
     const QByteArray utf8 = name.toUtf8();

@@ -58,7 +58,7 @@ public:
     // The name of an entry of folder that equals name but for letter case,
     // as Wine looks a name up that is not there as written; empty when none
     // does.
-    QString nameIgnoringCase(const QString& folder, const QString& name);
+    QString nameIgnoringCase(const QString& folder, QStringView name);
     // The path Wine opens for names below folder: each name as written
     // where it is there, else one that equals it but for letter case; the
     // names below one not found stay as written. "." and ".." are taken as

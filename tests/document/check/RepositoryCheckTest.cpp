@@ -1020,5 +1020,42 @@ TEST_F(InstalledLayouts, EachBrokenInstallationGivesItsFindingOnItsRow)
     }
 }
 
+// What a mend acts on: the entry a finding speaks of, the missing file with
+// its folder as the entry names them, the page as the IDE reads it.
+TEST_F(InstalledLayouts, FindingsCarryWhatAMendActsOn)
+{
+    const Variant variant{"Delphi 5",
+                          &kDelphi5,
+                          {"ObjRepos/OkCancl1.dfm", "ObjRepos/About.ico"},
+                          {},
+                          {{25, "Page= \"Business Forms\" "}, {28, "stray"}},
+                          {}};
+    install(kDelphi5, &variant);
+    EntryFiles files = EntryFiles::forSystem(buffer.codePage(), state.Prefix(), state.FilePath());
+    const RepositoryCheck check(buffer, files);
+    ASSERT_EQ(check.findings().size(), 5u);
+    const Finding& form = check.findings()[0];
+    EXPECT_EQ(form.subject, S::MissingForm);
+    EXPECT_EQ(form.entryRow, 0);
+    EXPECT_EQ(form.file, entriesFolder + "\\OBJREPOS\\OKCANCL1.dfm");
+    EXPECT_EQ(form.folder, entriesFolder + "\\OBJREPOS");
+    const Finding& page = check.findings()[2];
+    EXPECT_EQ(page.subject, S::PageNotListed);
+    EXPECT_EQ(page.row, 25);
+    EXPECT_EQ(page.entryRow, 22);
+    EXPECT_EQ(page.page, "Business Forms");
+    const Finding& icon = check.findings()[3];
+    EXPECT_EQ(icon.subject, S::MissingIcon);
+    EXPECT_EQ(icon.file, entriesFolder + "\\OBJREPOS\\ABOUT.ICO");
+    EXPECT_EQ(icon.folder, entriesFolder + "\\OBJREPOS");
+    const Finding& row = check.findings()[4];
+    EXPECT_EQ(row.subject, S::BrokenRow);
+    EXPECT_EQ(row.entryRow, 22);
+    EXPECT_EQ(check.count(K::Error), 2u);
+    EXPECT_EQ(check.count(K::Warning), 1u);
+    EXPECT_EQ(check.count(K::Note), 2u);
+    EXPECT_EQ(check.summary(), "2 errors, 1 warning, 2 notes in 5 entries");
+}
+
 } // namespace
 } // namespace evantor::testing
