@@ -128,12 +128,11 @@ EntryFiles::Folder& EntryFiles::folderOf(std::string_view folderBytes, Shape sha
     return *lastFolder_;
 }
 
-EntryFiles::Folder& EntryFiles::nativeFolder(const QString& native, bool foldCase)
+EntryFiles::Folder& EntryFiles::nativeFolder(const QString& native)
 {
     auto [at, added] = nativeFolders_.try_emplace(native);
     if (added) {
         at->second = std::make_unique<Folder>();
-        at->second->foldCase = foldCase;
         at->second->native = native;
         at->second->listing = &listed_.at(native);
     }
@@ -190,14 +189,28 @@ EntryFiles::Lookup EntryFiles::findRelative(std::string_view path, std::string_v
     for (const QString* base : {&first, &relatives_.own}) {
         if (base->isEmpty())
             continue;
-        const QString native =
-            folderBytes.empty() ? *base : listed_.wayDown(*base, windowsNames(codePage_->toUnicode(folderBytes)));
-        const Presence presence = presenceIn(nativeFolder(native, true), name);
+        const Presence presence = presenceIn(relativeFolder(*base, folderBytes), name);
         if (presence == Presence::Exists)
             return {Presence::Exists};
         folder = folder || presence == Presence::Folder;
     }
     return {folder ? Presence::Folder : Presence::Missing};
+}
+
+// The folder below base that folderBytes names, its way down found once.
+EntryFiles::Folder& EntryFiles::relativeFolder(const QString& base, std::string_view folderBytes)
+{
+    if (folderBytes.empty())
+        return nativeFolder(base);
+    codePage_->caseKey(folderBytes, key_);
+    std::replace(key_.begin(), key_.end(), '/', '\\');
+    key_.push_back('\0');
+    const QByteArray baseBytes = base.toUtf8();
+    key_.append(baseBytes.constData(), std::size_t(baseBytes.size()));
+    auto [at, added] = relativeFolders_.try_emplace(key_, nullptr);
+    if (added)
+        at->second = &nativeFolder(listed_.wayDown(base, windowsNames(codePage_->toUnicode(folderBytes))));
+    return *at->second;
 }
 
 void EntryFiles::placeRelatives()

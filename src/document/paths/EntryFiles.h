@@ -96,7 +96,9 @@ private:
     struct Folder;
 
     Folder& folderOf(std::string_view folderBytes, Shape shape);
-    Folder& nativeFolder(const QString& native, bool foldCase);
+    // A folder that relative names lead to, letter case not minded.
+    Folder& nativeFolder(const QString& native);
+    Folder& relativeFolder(const QString& base, std::string_view folderBytes);
     Presence presenceIn(const Folder& folder, std::string_view name);
     Lookup findRelative(std::string_view path, std::string_view project);
     void placeRelatives();
@@ -114,6 +116,7 @@ private:
     ListedFolders listed_;
     std::unordered_map<std::string, std::unique_ptr<Folder>> folders_;   // by key of the folder as written
     std::unordered_map<QString, std::unique_ptr<Folder>> nativeFolders_; // relative names' folders
+    std::unordered_map<std::string, Folder*> relativeFolders_;           // by base and the names below it
     // Entries come folder by folder: the last folder is found without a key.
     std::string lastFolderBytes_;
     Folder* lastFolder_ = nullptr;

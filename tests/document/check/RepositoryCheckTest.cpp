@@ -424,8 +424,8 @@ TEST_F(RepositoryCheckTest, FilesAreFoundAsTheIdeFindsThem)
 
 // An IDE's installation: its folder, its repository file, the files that
 // its entries lead to, and the file's rows ("$" the IDE's folder as the
-// entries name it). Each is laid out as the issue of each IDE lays it out,
-// every file present.
+// entries name it). Each is laid out as an installation of its IDE lays
+// it out, with every file present.
 struct Layout {
     const char* name;
     const char* folder; // below the programs' folder; for Kylix below the scratch folder
