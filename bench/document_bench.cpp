@@ -11,6 +11,8 @@
 //     size; fails where the refusal grows the heap or reads the file
 //   Open (which looks for what a killed save left beside the file) in a
 //     folder of 10,000 other files vs loading the same file's text
+//   Check of 2,000 entries in missing folders under a folder of 2,000 names
+//     vs 2,000 entries missing in that folder itself, in a Wine prefix
 
 #include "GeneratedRepository.h"
 #include "RecordingHost.h"
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -437,6 +440,63 @@ void BM_OpenVsLoadTextInAFolderOf10000Files(benchmark::State& state)
     state.counters["small_ratio"] = median(smallSubject) / median(smallFloor);
 }
 
+// A Wine prefix whose drive C: holds Big, a folder of 2,000 files, and two
+// repositories of 2,000 form entries each, none of whose files exist: one
+// names them in folders of Big that do not exist (C:\Big\NoSuch0001\U),
+// the other in Big itself (C:\Big\Gone0001). Both give two findings an
+// entry; the first also goes down through Big for each missing folder.
+struct MissingFolders {
+    QTemporaryDir dir;
+    QString prefix = dir.filePath(QStringLiteral("wine"));
+    QString inFolders = prefix + QStringLiteral("/drive_c/in-folders.dro");
+    QString inBig = prefix + QStringLiteral("/drive_c/in-big.dro");
+
+    MissingFolders()
+    {
+        const QString big = prefix + QStringLiteral("/drive_c/Big");
+        if (!QDir().mkpath(prefix + QStringLiteral("/dosdevices")) || !QDir().mkpath(big)
+            || !QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")))
+            std::abort();
+        for (int i = 0; i < 2000; ++i)
+            Fixture::write(big + QStringLiteral("/Unit%1.pas").arg(i, 4, 10, QLatin1Char('0')), "unit x;");
+        Fixture::write(inFolders, entries("C:\\Big\\NoSuch", "\\U"));
+        Fixture::write(inBig, entries("C:\\Big\\Gone", ""));
+    }
+    static std::string entries(const std::string& before, const std::string& after)
+    {
+        std::string text;
+        for (int i = 0; i < 2000; ++i) {
+            char number[8];
+            std::snprintf(number, sizeof number, "%04d", i);
+            text += "[" + before + number + after + "]\r\nType=FormTemplate\r\nName=Unit\r\nPage=Forms\r\n\r\n";
+        }
+        return text + "[Repository Pages]\r\nForms=\r\n";
+    }
+};
+
+// Check repository over each file, opened once; each round checks both.
+void BM_CheckMissingFoldersVsMissingFilesInAFolderOf2000(benchmark::State& state)
+{
+    static MissingFolders fixture;
+    struct Opened {
+        ByteRowStorage textStorage, messageStorage;
+        LineBuffer text{textStorage}, messages{messageStorage};
+        evantor::testing::RecordingHost host;
+        RepositoryState repository{text, messages, host};
+        explicit Opened(const QString& file) { repository.Open(file); }
+    };
+    Opened inFolders(fixture.inFolders), inBig(fixture.inBig);
+    std::vector<double> subject, floor;
+    for (auto _ : state) {
+        floor.push_back(seconds([&] { inBig.repository.Check(); }));
+        subject.push_back(seconds([&] { inFolders.repository.Check(); }));
+    }
+    report(state, subject, floor);
+    // Two findings an entry and the sum, on both sides.
+    if (inFolders.messages.LineCount() != 4001 || inBig.messages.LineCount() != 4001)
+        state.SkipWithError("a check did not find the two missing files of every entry");
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadTextVsReadBytes)->Iterations(15)->Unit(benchmark::kMillisecond);
@@ -446,6 +506,7 @@ BENCHMARK(BM_AddPerFileMillionVsLargeRepository)->Iterations(41)->Unit(benchmark
 BENCHMARK(BM_PeakHeapOfLoadVsFileSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseOverCapacityVsOpenAndStat)->Iterations(101)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenVsLoadTextInAFolderOf10000Files)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckMissingFoldersVsMissingFilesInAFolderOf2000)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -644,7 +644,7 @@ void BM_CheckVsRowWalk(benchmark::State& state)
     }
     report(state, subject, floor);
     state.counters["findings"] = double(messages.LineCount() - 1);
-    if (messages.LineAt(messages.LineCount() - 1) != "100 problems in 100000 entries")
+    if (messages.LineAt(messages.LineCount() - 1) != "100 errors, no warnings, no notes in 100000 entries")
         state.SkipWithError("the check did not find the hundred missing form files");
 }
 

@@ -10,6 +10,7 @@
 #include "files/SaveLeftovers.h"
 #include "paths/EntryFiles.h"
 #include "paths/VirtualStore.h"
+#include "paths/WindowsName.h"
 #include "text/CodePage.h"
 #include "text/EditTransaction.h"
 #include "text/LineBuffer.h"
@@ -323,6 +324,17 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
                 QStringLiteral("%1 is skipped: no drive of the Wine prefix %2 reaches it.").arg(path, prefix_->root()));
             continue;
         }
+        // Windows would open a device, or another file, for such a name.
+        if (const std::optional<WindowsName::Problem> problem =
+                WindowsName::isWindowsPath(*entry) ? WindowsName::problemOf(*entry) : std::nullopt) {
+            // clang-format off
+            const QString why = problem->fault == WindowsName::Fault::DeviceName
+                ? QStringLiteral("%1 is skipped: %2 is the name of a device on Windows, which the IDE would open in its place.")
+                : QStringLiteral("%1 is skipped: the name \"%2\" ends in a dot or a blank, which Windows drops, so the IDE would open another file.");
+            // clang-format on
+            host_.inform(why.arg(path, problem->name));
+            continue;
+        }
         const std::optional<std::string> bytes = codePage.encode(*entry);
         if (!bytes) {
             host_.inform(QStringLiteral("%1 is skipped: its path holds a character that "
@@ -339,24 +351,28 @@ void RepositoryState::Check()
     if (!loaded_)
         return;
     // Through the prefix that Add writes Windows paths for.
-    EntryFiles files = EntryFiles::forSystem(text_.codePage(), prefix_);
+    // Relative names are looked up beside the file the IDE reads.
+    EntryFiles files = EntryFiles::forSystem(text_.codePage(), prefix_, filePath_);
     const RepositoryCheck check(text_, files);
     messages_.ClearText();
     host_.reportStarts();
-    const std::string notChecked = check.notChecked();
+    std::int32_t messageRow = 0;
     {
         // One edit: the view lays its lines out once, not once a line.
         const EditTransaction edit(messages_);
-        if (!notChecked.empty())
-            messages_.AppendLine(notChecked);
-        for (const RepositoryCheck::Finding& finding : check.findings())
-            messages_.AppendLine(RepositoryCheck::messageOf(finding));
+        for (const std::string& line : {check.lookedUp(), check.notChecked()}) {
+            if (!line.empty()) {
+                messages_.AppendLine(line);
+                ++messageRow;
+            }
+        }
+        for (const Finding& finding : check.findings())
+            messages_.AppendLine(finding.message());
         messages_.AppendLine(check.summary());
     }
     // Told once every line stands: what the window ties to a line is then
     // not moved again by each line written behind it.
-    std::int32_t messageRow = notChecked.empty() ? 0 : 1;
-    for (const RepositoryCheck::Finding& finding : check.findings())
+    for (const Finding& finding : check.findings())
         host_.messageRefersTo(messageRow++, finding.row);
 }
 
