@@ -468,7 +468,8 @@ struct MissingFolders {
         for (int i = 0; i < 2000; ++i) {
             char number[8];
             std::snprintf(number, sizeof number, "%04d", i);
-            text += "[" + before + number + after + "]\r\nType=FormTemplate\r\nName=Unit\r\nPage=Forms\r\n\r\n";
+            text.append("[").append(before).append(number).append(after);
+            text += "]\r\nType=FormTemplate\r\nName=Unit\r\nPage=Forms\r\n\r\n";
         }
         return text + "[Repository Pages]\r\nForms=\r\n";
     }

@@ -1,8 +1,8 @@
 #include "files/TextDigest.h"
 
-// Compiled into this file alone, as the header offers: no library to link,
-// and the same code on every system, the Windows cross build included.
-#define XXH_INLINE_ALL
+// The state's layout is seen here; the library's code is built beside this
+// file (CMakeLists.txt).
+#define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
 #include <new>

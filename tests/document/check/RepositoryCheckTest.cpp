@@ -698,8 +698,8 @@ protected:
     // opens its repository file. Returns the IDE's folder.
     QString install(const Layout& layout, const Variant* variant = nullptr)
     {
-        const QString folder = (layout.native ? base : programs) + QLatin1Char('/') + QLatin1String(layout.folder)
-                               + QStringLiteral("-%1").arg(++installs);
+        QString folder = (layout.native ? base : programs) + QLatin1Char('/') + QLatin1String(layout.folder)
+                         + QStringLiteral("-%1").arg(++installs);
         entriesFolder = layout.native ? folder.toStdString()
                                       : programsWindows + "\\\\" + replaced(layout.folder, "/", "\\\\") + "-"
                                             + std::to_string(installs);

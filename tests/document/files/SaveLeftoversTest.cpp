@@ -376,9 +376,9 @@ TEST_F(SaveLeftoversTest, OnlyTheNewestBackupThatProvesItselfIsAskedAbout)
     const QString earlier = dir.write(QStringLiteral("templates.dro.evantor-backup-ver0ne"), kEarlier);
     ASSERT_FALSE(oldest.isEmpty() || older.isEmpty() || newest.isEmpty() || broken.isEmpty() || earlier.isEmpty());
     cutShort(broken, 1);
-    setModified(oldest, now.addSecs(-4 * 3600));
-    setModified(earlier, now.addSecs(-3 * 3600));
-    setModified(older, now.addSecs(-2 * 3600));
+    setModified(oldest, now.addSecs(-4LL * 3600));
+    setModified(earlier, now.addSecs(-3LL * 3600));
+    setModified(older, now.addSecs(-2LL * 3600));
     setModified(newest, now.addSecs(-3600));
     setModified(broken, now.addSecs(-60));
     const QStringList planted = dir.entries();
