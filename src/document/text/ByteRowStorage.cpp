@@ -77,6 +77,19 @@ void ByteRowStorage::appendRow(std::string_view bytes)
     rows_.pushBack(ref);
 }
 
+void ByteRowStorage::removeRows(std::int32_t i, std::int32_t count)
+{
+    rows_.erase(std::size_t(i), std::size_t(count));
+    if (rows_.size() == 0)
+        rows_.pushBack({0, 0});
+}
+
+void ByteRowStorage::replaceRow(std::int32_t i, std::string_view bytes)
+{
+    const RowRef ref = add(bytes);
+    rows_.set(std::size_t(i), ref);
+}
+
 void ByteRowStorage::replaceText(std::string&& text)
 {
     loaded_ = std::move(text);

@@ -11,7 +11,7 @@ namespace evantor {
 // Rows of bytes without an editor behind them: the text as loaded stays in
 // one block, inserted rows go to a second one, and a gap vector of row
 // references keeps the order. An insert therefore costs the row's own bytes,
-// however long the text is.
+// however long the text is; a row removed or replaced costs its reference.
 class ByteRowStorage final : public RowStorage {
 public:
     explicit ByteRowStorage(std::int64_t capacity = kMemoCapacity);
@@ -20,6 +20,8 @@ public:
     std::string_view row(std::int32_t i, std::string& scratch) const override;
     void insertRow(std::int32_t i, std::string_view bytes) override;
     void appendRow(std::string_view bytes) override;
+    void removeRows(std::int32_t i, std::int32_t count) override;
+    void replaceRow(std::int32_t i, std::string_view bytes) override;
     void replaceText(std::string&& text) override;
     void forEachPiece(const std::function<void(std::string_view)>& sink) const override;
 

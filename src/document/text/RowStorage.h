@@ -64,6 +64,12 @@ public:
     virtual void insertRow(std::int32_t i, std::string_view bytes) = 0;
     // Puts CR LF bytes at the end of the text.
     virtual void appendRow(std::string_view bytes) = 0;
+    // Takes rows i to i + count - 1 out (0 <= i, 1 <= count, i + count <=
+    // rowCount()), each with the break behind it, or where they reach the
+    // end, the break in front of them. Taking every row leaves one empty row.
+    virtual void removeRows(std::int32_t i, std::int32_t count) = 0;
+    // Makes row i (0 <= i < rowCount()) these bytes, which hold no break.
+    virtual void replaceRow(std::int32_t i, std::string_view bytes) = 0;
     // Replaces the whole text. text has CR LF line breaks only.
     virtual void replaceText(std::string&& text) = 0;
 

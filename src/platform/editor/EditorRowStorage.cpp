@@ -92,6 +92,47 @@ void EditorRowStorage::appendRow(std::string_view bytes)
     Q_EMIT rowsInserted(document_.blockCount() - 1, 1);
 }
 
+void EditorRowStorage::removeRows(std::int32_t i, std::int32_t count)
+{
+    QTextCursor cursor(&document_);
+    if (i + count < document_.blockCount()) {
+        cursor.setPosition(document_.findBlockByNumber(i).position());
+        cursor.setPosition(document_.findBlockByNumber(i + count).position(), QTextCursor::KeepAnchor);
+    } else {
+        // Up to the end: the break in front of the first row goes with them.
+        if (i > 0) {
+            const QTextBlock before = document_.findBlockByNumber(i - 1);
+            cursor.setPosition(before.position() + before.length() - 1);
+        }
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+    Q_EMIT rowsRemoved(i, count);
+}
+
+void EditorRowStorage::replaceRow(std::int32_t i, std::string_view bytes)
+{
+    const QTextBlock block = document_.findBlockByNumber(i);
+    const QString old = block.text();
+    const QString now = codePage_.toUnicode(bytes);
+    qsizetype front = 0;
+    const qsizetype shorter = std::min(old.size(), now.size());
+    while (front < shorter && old[front] == now[front])
+        ++front;
+    qsizetype back = 0;
+    while (back < shorter - front && old[old.size() - 1 - back] == now[now.size() - 1 - back])
+        ++back;
+    // A character of two halves is written whole.
+    if (front > 0 && old[front - 1].isHighSurrogate())
+        --front;
+    if (back > 0 && old[old.size() - back].isLowSurrogate())
+        --back;
+    QTextCursor cursor(&document_);
+    cursor.setPosition(block.position() + int(front));
+    cursor.setPosition(block.position() + int(old.size() - back), QTextCursor::KeepAnchor);
+    cursor.insertText(now.mid(front, now.size() - front - back));
+}
+
 void EditorRowStorage::beginEdit()
 {
     if (editDepth_++ == 0) {

@@ -39,6 +39,12 @@ public:
                          const CodePage& codePage) const override;
     void insertRow(std::int32_t i, std::string_view bytes) override;
     void appendRow(std::string_view bytes) override;
+    // One removal of the document's text, the rows' breaks included.
+    void removeRows(std::int32_t i, std::int32_t count) override;
+    // Only what differs from the row as it stands is written over: the
+    // caret and every place tied to the row that lies in front of or behind
+    // the change stays where it is.
+    void replaceRow(std::int32_t i, std::string_view bytes) override;
     void replaceText(std::string&& text) override;
     // The document's own edit block: one undo step.
     void beginEdit() override;
@@ -59,6 +65,8 @@ Q_SIGNALS:
     void textReplaced();
     // Rows were put in through the line buffer, from row `row` on.
     void rowsInserted(std::int32_t row, std::int32_t count);
+    // Rows were taken out through the line buffer, from row `row` on.
+    void rowsRemoved(std::int32_t row, std::int32_t count);
     // The outermost edit through the line buffer is over.
     void editEnded();
 

@@ -84,6 +84,7 @@ private:
     };
 
     void rowsInserted(std::int32_t row, std::int32_t count);
+    void rowsRemoved(std::int32_t row, std::int32_t count);
     void tiePendingRows();
 
     EditorRowStorage storage_;
