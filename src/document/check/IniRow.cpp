@@ -65,4 +65,12 @@ bool IniRow::startsSection(std::string_view row)
     return trimmed.empty() || trimmed.front() == '[';
 }
 
+std::string_view IniRow::asRead(std::string_view value)
+{
+    const std::string_view trimmed = trimBlanks(value);
+    if (trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"')
+        return trimmed.substr(1, trimmed.size() - 2);
+    return trimmed;
+}
+
 } // namespace evantor

@@ -30,6 +30,11 @@ public:
     static std::string pageName(std::string_view line);
     // Whether a row ends the section before it: blank, or a header.
     static bool startsSection(std::string_view row);
+    // The value as the Windows INI reader hands it to the IDE: blanks and
+    // tabs at its ends trimmed, and double quotes round it taken off. A view
+    // into the row, so that where it stands there is known.
+    std::string_view readValue() const { return asRead(value_); }
+    static std::string_view asRead(std::string_view value);
 
 private:
     Kind kind_ = Kind::Other;
