@@ -135,6 +135,8 @@ void RepositoryCheck::read(std::int32_t row, std::string_view line)
         else
             add(row, concat({ini.section(), ": this section stands a second time (first at line ",
                              std::to_string(sectionRows_[number]), "), and the IDE reads only the first; section"}));
+        if (!added && !codePage_.equalIgnoringCase(ini.section(), kPagesSection))
+            findings_.back().entry = ini.section();
         if (codePage_.equalIgnoringCase(ini.section(), kPagesSection)) {
             place_ = pageSectionSeen_ ? Place::OtherPages : Place::Pages;
             pageSectionSeen_ = true;
@@ -163,6 +165,8 @@ void RepositoryCheck::read(std::int32_t row, std::string_view line)
         else
             add(row, concat({view(sectionName_), ": the row ", quoted(shortened(line, codePage_)),
                              " is neither blank nor key=value, so the IDE ignores it; row"}));
+        if (place_ == Place::Entry)
+            findings_.back().entry = view(sectionName_);
         return;
     }
 }
@@ -199,6 +203,7 @@ void RepositoryCheck::checkEntry(const Entry& entry, std::size_t index)
 {
     using Presence = EntryFiles::Presence;
     const std::string_view path = view(entry.path);
+    const std::size_t first = findings_.size();
     if (entry.nameRow < 0)
         add(entry.headerRow, concat({path, ": the entry has no Name=, so the IDE shows it without a name; entry"}));
     else if (entry.nameBlank)
@@ -206,14 +211,16 @@ void RepositoryCheck::checkEntry(const Entry& entry, std::size_t index)
 
     const std::string_view page = view(entry.page);
     if (pageSectionSeen_ && entry.pageRow >= 0 && pages_.find(caseKey(page)) == NameSet::kNone) {
-        if (IniRow::trimBlanks(page).empty())
+        if (IniRow::trimBlanks(page).empty()) {
             add(entry.pageRow, concat({path, ": the page is empty, so the IDE shows the entry on a page of no "
                                              "name; Page="}));
-        else
+        } else {
             add(entry.pageRow,
                 concat({path, ": the page ", quoted(page), endsInBlanks(page) ? ", blanks included," : "",
                         " is not listed in [Repository Pages], so the IDE shows the entry on an extra page of that "
                         "name; Page="}));
+            findings_.back().unlistedPage = page;
+        }
     }
 
     const std::string_view extension = extensionOf(path);
@@ -225,27 +232,35 @@ void RepositoryCheck::checkEntry(const Entry& entry, std::size_t index)
         return presence(path_, index) == Presence::Missing;
     };
     if (entry.type == Type::Form) {
-        if (missing(path, extension.empty() ? unitExtension : std::string_view()))
+        if (missing(path, extension.empty() ? unitExtension : std::string_view())) {
             add(entry.headerRow, concat({path, ": the unit ", path_,
                                          " does not exist, so the IDE fails when the "
                                          "entry is picked; entry"}));
+            findings_.back().missingFile = path_;
+        }
         const std::string_view base = path.substr(0, path.size() - (extension.empty() ? 0 : extension.size() + 1));
-        if (missing(base, entry.xfm ? ".xfm" : ".dfm"))
+        if (missing(base, entry.xfm ? ".xfm" : ".dfm")) {
             add(entry.headerRow, concat({path, ": the form file ", path_,
                                          " does not exist, so the IDE fails when "
                                          "the entry is picked; entry"}));
+            findings_.back().missingFile = path_;
+        }
     } else if (entry.type == Type::Project) {
-        if (missing(path, extension.empty() ? (cppBuilder_ ? ".bpr" : ".dpr") : std::string_view()))
+        if (missing(path, extension.empty() ? (cppBuilder_ ? ".bpr" : ".dpr") : std::string_view())) {
             add(entry.headerRow, concat({path, ": the project file ", path_,
                                          " does not exist, so the IDE fails "
                                          "when the project is picked; entry"}));
+            findings_.back().missingFile = path_;
+        }
     }
 
     const std::string_view icon = view(entry.icon);
-    if (!IniRow::trimBlanks(icon).empty() && missing(icon, {}))
+    if (!IniRow::trimBlanks(icon).empty() && missing(icon, {})) {
         add(entry.iconRow, concat({path, ": the icon ", quoted(icon),
                                    " does not exist, so the IDE shows the entry "
                                    "without its picture; Icon="}));
+        findings_.back().missingFile = path_;
+    }
 
     // An ancestor is an entry of the file, or else a unit on disk.
     const std::string_view ancestor = view(entry.ancestor);
@@ -255,6 +270,8 @@ void RepositoryCheck::checkEntry(const Entry& entry, std::size_t index)
             concat({path, ": the ancestor ", quoted(ancestor), endsInBlanks(ancestor) ? ", blanks included," : "",
                     " is neither an entry of this file nor an existing file, so the IDE fails when the entry is "
                     "picked; Ancestor="}));
+    for (std::size_t i = first; i < findings_.size(); ++i)
+        findings_[i].entry = path;
 }
 
 EntryFiles::Presence RepositoryCheck::presence(std::string_view path, std::size_t entry)

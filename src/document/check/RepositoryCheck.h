@@ -25,6 +25,11 @@ public:
     struct Finding {
         std::int32_t row;
         std::string text; // bytes of the text's code page
+        // What the mends need, as the text holds it; empty where it does
+        // not apply.
+        std::string entry = {};        // the section of the row, but the page section
+        std::string missingFile = {};  // the unit, form, project or icon file not there
+        std::string unlistedPage = {}; // the page not listed
     };
 
     RepositoryCheck(const LineBuffer& text, EntryFiles& files);
