@@ -8,7 +8,11 @@
 #include "files/AtomicFileWriter.h"
 #include "files/FileNameEncoding.h"
 #include "files/SaveLeftovers.h"
+#include "mends/EntryRows.h"
+#include "mends/PageSection.h"
+#include "mends/PathRows.h"
 #include "paths/EntryFiles.h"
+#include "paths/FolderPath.h"
 #include "paths/VirtualStore.h"
 #include "text/CodePage.h"
 #include "text/EditTransaction.h"
@@ -209,11 +213,18 @@ void RepositoryState::tellAbout(std::string_view line, std::int32_t textRow)
     host_.messageRefersTo(messages_.LineCount() - 1, textRow);
 }
 
-std::optional<QString> RepositoryState::entryPath(const QString& unit) const
+RepositoryState::PathFault RepositoryState::idePath(const QString& native, std::string& bytes) const
 {
-    if (!prefix_)
-        return unit;
-    return prefix_->windowsPath(unit);
+    if (!file_name_encoding::isReadable(native))
+        return PathFault::UnreadableName;
+    const std::optional<QString> path = prefix_ ? prefix_->windowsPath(native) : native;
+    if (!path)
+        return PathFault::NoDrive;
+    std::optional<std::string> encoded = text_.codePage().encode(*path);
+    if (!encoded)
+        return PathFault::NotInCodePage;
+    bytes = std::move(*encoded);
+    return PathFault::None;
 }
 
 void RepositoryState::Add(const QString& pageText, const std::vector<QString>& paths)
@@ -243,25 +254,25 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     host_.reportStarts();
     for (const QString& path : paths) {
         host_.handlingPath(path);
-        if (!file_name_encoding::isReadable(path)) {
+        std::string bytes;
+        switch (idePath(path, bytes)) {
+        case PathFault::UnreadableName:
             host_.inform(QStringLiteral("%1 is skipped: its name cannot be read in this system's encoding.")
                              .arg(file_name_encoding::shown(path)));
             continue;
-        }
-        const std::optional<QString> entry = entryPath(path);
-        if (!entry) {
+        case PathFault::NoDrive:
             host_.inform(
                 QStringLiteral("%1 is skipped: no drive of the Wine prefix %2 reaches it.").arg(path, prefix_->root()));
             continue;
-        }
-        const std::optional<std::string> bytes = codePage.encode(*entry);
-        if (!bytes) {
+        case PathFault::NotInCodePage:
             host_.inform(QStringLiteral("%1 is skipped: its path holds a character that "
                                         "the repository file cannot hold.")
                              .arg(path));
             continue;
+        case PathFault::None:
+            break;
         }
-        writeBlock(*bytes, *page);
+        writeBlock(bytes, *page);
     }
 }
 
@@ -287,8 +298,152 @@ void RepositoryState::Check()
     // Told once every line stands: what the window ties to a line is then
     // not moved again by each line written behind it.
     std::int32_t messageRow = notChecked.empty() ? 0 : 1;
-    for (const RepositoryCheck::Finding& finding : check.findings())
-        host_.messageRefersTo(messageRow++, finding.row);
+    const CodePage& codePage = text_.codePage();
+    for (const RepositoryCheck::Finding& finding : check.findings()) {
+        Mends mends;
+        mends.entry = finding.entry;
+        if (!finding.missingFile.empty())
+            mends.folder = FolderPath::folderOf(IniRow::asRead(finding.missingFile), codePage);
+        if (const std::string_view page = IniRow::asRead(finding.unlistedPage); PageSection::canList(page))
+            mends.unlistedPage = page;
+        host_.findingAt(messageRow++, finding.row, mends);
+    }
+}
+
+Mends RepositoryState::MendsAt(std::int32_t row) const
+{
+    Mends mends;
+    const std::optional<EntryRows> entry = EntryRows::around(text_, row);
+    if (!entry)
+        return mends;
+    const CodePage& codePage = text_.codePage();
+    mends.entry = entry->name();
+    mends.folder = FolderPath::folderOf(IniRow::trimBlanks(entry->name()), codePage);
+    const std::string line = text_.LineAt(row);
+    const IniRow ini(line);
+    if (row != entry->header() && ini.hasKey("Page") && PageSection::canList(ini.readValue())) {
+        const std::optional<PageSection> pages = PageSection::of(text_);
+        if (pages && !pages->lists(ini.readValue()))
+            mends.unlistedPage = ini.readValue();
+    }
+    return mends;
+}
+
+std::optional<std::string> RepositoryState::folderToWrite(const QString& typed, QString& why) const
+{
+    const QString to = typed.trimmed();
+    if (to.isEmpty())
+        return std::string();
+    const std::optional<std::string> asTyped = text_.codePage().encode(to);
+    if (asTyped && FolderPath::kindOf(*asTyped) == FolderPath::Kind::Windows)
+        return asTyped;
+    if (!QDir::isAbsolutePath(to)) {
+        why = QStringLiteral("To, %1, is no full path.").arg(to);
+        return std::nullopt;
+    }
+    std::string bytes;
+    switch (idePath(to, bytes)) {
+    case PathFault::UnreadableName:
+        why = QStringLiteral("To, %1, cannot be read in this system's encoding.").arg(file_name_encoding::shown(to));
+        return std::nullopt;
+    case PathFault::NoDrive:
+        why = QStringLiteral("The IDE cannot read To, %1: no drive of the Wine prefix %2 reaches it.")
+                  .arg(to, prefix_->root());
+        return std::nullopt;
+    case PathFault::NotInCodePage:
+        why = QStringLiteral("To, %1, holds a character that the repository file cannot hold.").arg(to);
+        return std::nullopt;
+    case PathFault::None:
+        break;
+    }
+    return bytes;
+}
+
+FolderMove RepositoryState::PlanFolderMove(const PathRows& rows, const QString& from, const QString& to) const
+{
+    const CodePage& codePage = text_.codePage();
+    const std::optional<std::string> fromBytes = codePage.encode(from.trimmed());
+    if (!fromBytes)
+        return FolderMove::refused(
+            QStringLiteral("From, %1, holds a character that the repository file cannot hold.").arg(from.trimmed()));
+    QString why;
+    const std::optional<std::string> toBytes = folderToWrite(to, why);
+    if (!toBytes)
+        return FolderMove::refused(why);
+    return FolderMove(rows, codePage, *fromBytes, *toBytes);
+}
+
+void RepositoryState::MoveFolder(const QString& from, const QString& to)
+{
+    if (!loaded_)
+        return;
+    const PathRows rows(text_);
+    const FolderMove move = PlanFolderMove(rows, from, to);
+    if (!move.refusal().isEmpty()) {
+        host_.inform(move.refusal());
+        return;
+    }
+    // What the message view shows leads into the rows rewritten here, and
+    // the check that follows replaces it: let go of it first, so that the
+    // edit does not carry each of its places along through every row.
+    messages_.ClearText();
+    host_.reportStarts();
+    {
+        const EditTransaction edit(text_);
+        for (const FolderMove::Change& change : move.changes())
+            text_.ReplaceRow(change.row, change.after);
+    }
+    Check();
+}
+
+void RepositoryState::RemoveEntry(std::int32_t row, std::string_view entry)
+{
+    if (!loaded_)
+        return;
+    const std::optional<EntryRows> rows = EntryRows::around(text_, row);
+    const CodePage& codePage = text_.codePage();
+    if (!entry.empty() && (!rows || rows->name() != entry)) {
+        // Its rows were edited or taken out since the finding was made.
+        host_.inform(QStringLiteral("The entry [%1] is no longer where the finding found it, so nothing was removed.")
+                         .arg(codePage.toUnicode(entry)));
+        return;
+    }
+    if (!rows) {
+        host_.inform(QStringLiteral("Line :%1 is in no entry, so there is no entry to remove.").arg(row));
+        return;
+    }
+    text_.RemoveRows(rows->header(), rows->count());
+    // The next entry goes where it went before.
+    if (insertLine_ >= rows->header() + rows->count())
+        insertLine_ -= rows->count();
+    else if (insertLine_ > rows->header())
+        insertLine_ = rows->header();
+}
+
+void RepositoryState::ListPage(std::string_view page)
+{
+    if (!loaded_)
+        return;
+    const QString name = text_.codePage().toUnicode(page);
+    const std::optional<PageSection> pages = PageSection::of(text_);
+    if (!pages) {
+        host_.inform(QStringLiteral("There is no [Repository Pages] section to list the page \"%1\" in.").arg(name));
+        return;
+    }
+    if (!PageSection::canList(page)) {
+        host_.inform(QStringLiteral("The page \"%1\" cannot be listed: a page row names its page in front of "
+                                    "\"=\", without blanks at its ends.")
+                         .arg(name));
+        return;
+    }
+    if (pages->lists(page)) {
+        host_.inform(QStringLiteral("The page \"%1\" is listed already.").arg(name));
+        return;
+    }
+    const std::string rowText = std::string(page) + "=";
+    text_.InsertRows(pages->end(), std::span(&rowText, 1));
+    if (insertLine_ >= pages->end())
+        ++insertLine_;
 }
 
 } // namespace evantor
