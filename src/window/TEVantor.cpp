@@ -45,6 +45,7 @@ TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
     titlePanes();
     connectControls();
     connectMessages();
+    connectMends();
     FormCreate();
 }
 

@@ -8,6 +8,7 @@
 #include "docking/DockSite.h"
 #include "editor/MessageView.h"
 #include "editor/TextSearch.h"
+#include "mends/Mends.h"
 
 #include <QByteArray>
 #include <QKeySequence>
@@ -37,6 +38,7 @@ class FileListBox;
 class FindBox;
 class GoToLineBox;
 class MemoEdit;
+class MoveFolderBox;
 class StatusPanels;
 
 // The main window: owns every control and command, the repository state and
@@ -82,6 +84,9 @@ public:
     QAction* GoToLine = nullptr;
     QAction* NextReminder = nullptr;
     QAction* PreviousReminder = nullptr;
+    QAction* MoveFolder = nullptr;
+    QAction* RemoveEntry = nullptr;
+    QAction* ListPage = nullptr;
     QMenu* MainMenu1 = nullptr;
     QMenu* File1 = nullptr;
     QAction* Openregistry1 = nullptr;
@@ -97,6 +102,7 @@ public:
     // Made when first asked for.
     FindBox* FindDialog = nullptr;
     GoToLineBox* GoToLineDialog = nullptr;
+    MoveFolderBox* MoveFolderDialog = nullptr;
 
     RepositoryState& repository() { return *repository_; }
     // The application's error box, where failures are shown.
@@ -161,6 +167,8 @@ private:
     void createCommands();
     void buildFileMenu();
     void buildEditorMenu();
+    // The mends that fit where a context menu was opened, at its end.
+    void addMendEntries(QMenu& menu, const QWidget& view);
     void connectControls();
     void connectMessages();
     void titlePanes();
@@ -180,6 +188,9 @@ private:
     void GoToLineExecute();
     void NextReminderExecute();
     void PreviousReminderExecute();
+    void MoveFolderExecute();
+    void RemoveEntryExecute();
+    void ListPageExecute();
     void Memo1Enter();
     void Memo1MouseDown(QMouseEvent* event);
     void Memo1KeyDown(QKeyEvent* event);
@@ -197,6 +208,21 @@ private:
     void focusEditor();
     FindBox& findBox();
     GoToLineBox& goToLineBox();
+    MoveFolderBox& moveFolderBox();
+
+    // What a mend acts on: from the message view, the finding or message
+    // in question when its line leads somewhere; else the row of the
+    // editor's caret.
+    struct MendTarget {
+        std::int32_t row = -1;
+        Mends mends;
+        bool finding = false; // the mends are the finding's own
+    };
+    MendTarget mendTarget(const QWidget& view) const;
+    // The view a mend comes from: the one whose context menu is open, or
+    // the last of the two texts in use.
+    const QWidget& mendView() const;
+    void connectMends();
 
     Dialogs& dialogs_;
     ErrorBox errorBox_;
@@ -205,6 +231,9 @@ private:
     std::unique_ptr<RepositoryState> repository_; // over the editors' texts, once they exist
     DockSite dockSite_;
     TextSearch lastSearch_;
+    // The last of the editor and the message view to have had the focus.
+    const QWidget* lastTextView_ = nullptr;
+    const QWidget* menuView_ = nullptr; // while its context menu is open
 };
 
 } // namespace evantor

@@ -81,4 +81,13 @@ std::optional<QString> QtDialogs::saveFile(QWidget* parent, const SaveFileReques
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& start)
+{
+    const FocusReturn focusReturn;
+    const QString folder = QFileDialog::getExistingDirectory(parent, title, start);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
 } // namespace evantor

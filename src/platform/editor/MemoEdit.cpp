@@ -108,6 +108,7 @@ void MemoEdit::contextMenuEvent(QContextMenuEvent* event)
     // it, away.
     QPointer<QMenu> menu = createStandardContextMenu(event->pos());
     addContextEntries(*menu, event->pos());
+    Q_EMIT contextMenuOpening(menu);
     menu->exec(event->globalPos());
     delete menu.data();
 }
