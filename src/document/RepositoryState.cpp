@@ -388,12 +388,25 @@ void RepositoryState::MoveFolder(const QString& from, const QString& to)
     // edit does not carry each of its places along through every row.
     messages_.ClearText();
     host_.reportStarts();
-    {
-        const EditTransaction edit(text_);
-        for (const FolderMove::Change& change : move.changes())
-            text_.ReplaceRow(change.row, change.after);
+    if (MoveRows(move))
+        Check();
+}
+
+bool RepositoryState::MoveRows(const FolderMove& plan)
+{
+    if (!loaded_ || !plan.refusal().isEmpty())
+        return false;
+    for (const FolderMove::Change& change : plan.changes()) {
+        if (text_.LineAt(change.row) != change.before) {
+            host_.inform(
+                QStringLiteral("Line :%1 is no longer what Move folder read, so nothing was moved.").arg(change.row));
+            return false;
+        }
     }
-    Check();
+    const EditTransaction edit(text_);
+    for (const FolderMove::Change& change : plan.changes())
+        text_.ReplaceRow(change.row, change.after);
+    return true;
 }
 
 void RepositoryState::RemoveEntry(std::int32_t row, std::string_view entry)

@@ -54,6 +54,10 @@ public:
     // Makes the move of PlanFolderMove and checks the text again; does
     // nothing but say why when the plan is refused.
     void MoveFolder(const QString& from, const QString& to);
+    // Makes a move planned over the text as it stands, as one edit; a plan
+    // refused, or one that finds a row other than it read, changes nothing.
+    // False then.
+    bool MoveRows(const FolderMove& plan);
     // Takes out the entry that holds row. Given the entry's name, as a
     // finding names its entry, it leaves any other entry alone.
     void RemoveEntry(std::int32_t row, std::string_view entry = {});

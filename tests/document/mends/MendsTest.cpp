@@ -227,6 +227,24 @@ TEST_F(MendsOfState, EachRowAndEachFindingSaysWhatMendsIt)
         << buffer.Text();
 }
 
+// A plan is made over the text as it stood; a text changed since is left
+// alone whole, and so is one a refused plan was made for.
+TEST_F(MendsOfState, AMoveLeavesATextAloneThatItsPlanDidNotRead)
+{
+    open("[C:\\Old\\A]\r\nIcon=C:\\Old\\A.ico\r\n\r\n[Repository Pages]\r\n");
+    const PathRows rows(buffer);
+    const FolderMove plan = state.PlanFolderMove(rows, QStringLiteral("C:\\Old"), QStringLiteral("D:\\New"));
+    ASSERT_EQ(plan.changes().size(), 2u);
+    buffer.ReplaceRow(1, "Icon=C:\\Old\\B.ico");
+    const std::string edited = buffer.Text();
+    EXPECT_FALSE(state.MoveRows(plan));
+    EXPECT_EQ(buffer.Text(), edited);
+    EXPECT_EQ(host.information,
+              QStringList{QStringLiteral("Line :1 is no longer what Move folder read, so nothing was moved.")});
+    EXPECT_FALSE(state.MoveRows(state.PlanFolderMove(rows, QStringLiteral("C:\\Old"), QString())));
+    EXPECT_EQ(buffer.Text(), edited);
+}
+
 #ifndef _WIN32
 // The whole template folder of a repository in a Wine prefix moved to a
 // folder that drive D: reaches: one Move folder, to the folder as Linux
