@@ -15,8 +15,9 @@
 //   Check repository at a million rows, its 300,000 files on disk in a Wine
 //                    prefix, vs one walk over the editor's rows that reads
 //                    each row once
-//   Move folder      over every entry at a million rows (200,000 rows made
-//                    anew as one edit) vs one walk over the editor's rows
+//   Move folder      over every entry at a million rows, once its box is
+//                    confirmed (200,000 rows made anew as one edit), vs one
+//                    walk over the editor's rows
 //   Remove entry     at a million rows vs one QTextCursor removal of the
 //                    same rows in a bare editor
 // The bare editors take the main editor's size and font, so that both sides
@@ -51,6 +52,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -665,8 +667,11 @@ std::size_t walkRows(const evantor::LineBuffer& lines)
     return bytes;
 }
 
-// What Move folder does once its box is confirmed, but the check behind it:
-// read the rows that name paths, work the move out, and make it as one edit.
+// Move folder as the window makes it once its box is confirmed, but the
+// check behind it: the edit of the plan its preview showed, 200,000 rows
+// made anew as one edit, and the layout after it. What the box did before,
+// reading the rows that name paths once and working the move out at each
+// key, is given beside it (read_ms, plan_ms; whole_ratio for all three).
 // Each move is undone before the next.
 void BM_MoveFolderVsRowWalk(benchmark::State& state)
 {
@@ -674,25 +679,33 @@ void BM_MoveFolderVsRowWalk(benchmark::State& state)
     w.open(files().million);
     evantor::LineBuffer& lines = w.window.Memo1->lines();
     const std::string original = lines.Text();
-    std::vector<double> subject, floor;
+    std::vector<double> subject, floor, reads, plans, wholes;
     std::size_t changed = 0;
     bool moved = true;
     for (auto _ : state) {
         floor.push_back(seconds([&] { benchmark::DoNotOptimize(walkRows(lines)); }));
+        std::optional<evantor::PathRows> rows;
+        reads.push_back(seconds([&] { rows.emplace(lines); }));
+        std::optional<evantor::FolderMove> plan;
+        plans.push_back(seconds([&] {
+            plan.emplace(w.window.repository().PlanFolderMove(*rows, QStringLiteral("C:\\Projects\\Templates"),
+                                                              QStringLiteral("D:\\Moved\\Templates")));
+        }));
+        changed = plan->changes().size();
         subject.push_back(seconds([&] {
-            const evantor::PathRows rows(lines);
-            const evantor::FolderMove plan = w.window.repository().PlanFolderMove(
-                rows, QStringLiteral("C:\\Projects\\Templates"), QStringLiteral("D:\\Moved\\Templates"));
-            changed = plan.changes().size();
-            moved = w.window.repository().MoveRows(plan) && moved;
+            moved = w.window.repository().MoveRows(*plan) && moved;
             QApplication::processEvents();
         }));
+        wholes.push_back(reads.back() + plans.back() + subject.back());
         moved = moved && lines.LineAt(0) == "[D:\\Moved\\Templates\\Unit100000]";
         w.window.Memo1->undo();
         QApplication::processEvents();
     }
     report(state, subject, floor);
     state.counters["rows_changed"] = double(changed);
+    state.counters["read_ms"] = median(reads) * 1e3;
+    state.counters["plan_ms"] = median(plans) * 1e3;
+    state.counters["whole_ratio"] = median(wholes) / median(floor);
     if (changed != 200000 || !moved || lines.Text() != original)
         state.SkipWithError("the move did not change the 200,000 rows, or its undo did not bring them back");
 }

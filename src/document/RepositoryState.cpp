@@ -378,31 +378,40 @@ void RepositoryState::MoveFolder(const QString& from, const QString& to)
     if (!loaded_)
         return;
     const PathRows rows(text_);
-    const FolderMove move = PlanFolderMove(rows, from, to);
-    if (!move.refusal().isEmpty()) {
-        host_.inform(move.refusal());
+    MoveFolder(PlanFolderMove(rows, from, to));
+}
+
+void RepositoryState::MoveFolder(const FolderMove& plan)
+{
+    if (!loaded_)
+        return;
+    if (!plan.refusal().isEmpty()) {
+        host_.inform(plan.refusal());
         return;
     }
+    if (!planFits(plan))
+        return;
     // What the message view shows leads into the rows rewritten here, and
     // the check that follows replaces it: let go of it first, so that the
     // edit does not carry each of its places along through every row.
     messages_.ClearText();
     host_.reportStarts();
-    if (MoveRows(move))
-        Check();
+    MoveRows(plan);
+    Check();
+}
+
+bool RepositoryState::planFits(const FolderMove& plan)
+{
+    if (plan.revision() == text_.Revision())
+        return true;
+    host_.inform(QStringLiteral("The text changed since Move folder read it, so nothing was moved."));
+    return false;
 }
 
 bool RepositoryState::MoveRows(const FolderMove& plan)
 {
-    if (!loaded_ || !plan.refusal().isEmpty())
+    if (!loaded_ || !plan.refusal().isEmpty() || !planFits(plan))
         return false;
-    for (const FolderMove::Change& change : plan.changes()) {
-        if (text_.LineAt(change.row) != change.before) {
-            host_.inform(
-                QStringLiteral("Line :%1 is no longer what Move folder read, so nothing was moved.").arg(change.row));
-            return false;
-        }
-    }
     const EditTransaction edit(text_);
     for (const FolderMove::Change& change : plan.changes())
         text_.ReplaceRow(change.row, change.after);

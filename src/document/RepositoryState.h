@@ -54,9 +54,10 @@ public:
     // Makes the move of PlanFolderMove and checks the text again; does
     // nothing but say why when the plan is refused.
     void MoveFolder(const QString& from, const QString& to);
+    // The same for a plan worked out already, over the text as it stands.
+    void MoveFolder(const FolderMove& plan);
     // Makes a move planned over the text as it stands, as one edit; a plan
-    // refused, or one that finds a row other than it read, changes nothing.
-    // False then.
+    // refused, or one of a text changed since, changes nothing. False then.
     bool MoveRows(const FolderMove& plan);
     // Takes out the entry that holds row. Given the entry's name, as a
     // finding names its entry, it leaves any other entry alone.
@@ -90,6 +91,9 @@ private:
     PathFault idePath(const QString& native, std::string& bytes) const;
     // Move folder's To as it is written, or why it cannot be.
     std::optional<std::string> folderToWrite(const QString& to, QString& why) const;
+    // Whether a plan was worked out over the text as it stands; says why
+    // not otherwise.
+    bool planFits(const FolderMove& plan);
     // Appends a line to the message view that speaks of the text's row.
     void tellAbout(std::string_view line, std::int32_t textRow);
 

@@ -205,22 +205,23 @@ void TEVantor::addMendEntries(QMenu& menu, const QWidget& view)
             return;
         menu.addSeparator();
     }
+    const Mends mends = mendsOf(target);
     const CodePage& codePage = Memo1->lines().codePage();
     for (const MendEntrySpec& row : kMendMenu) {
         QString caption;
         switch (row.fits) {
         case MendFits::Folder:
-            if (!inEditor && target.mends.folder.empty())
+            if (!inEditor && mends.folder.empty())
                 continue;
             break;
         case MendFits::Entry:
-            if (target.mends.entry.empty())
+            if (mends.entry.empty())
                 continue;
             break;
         case MendFits::Page:
-            if (target.mends.unlistedPage.empty())
+            if (mends.unlistedPage.empty())
                 continue;
-            caption = QStringLiteral("List page %1").arg(codePage.toUnicode(target.mends.unlistedPage));
+            caption = QStringLiteral("List page %1").arg(codePage.toUnicode(mends.unlistedPage));
             break;
         }
         auto* entry = new MenuEntry(this->*row.command, &menu, caption);

@@ -39,6 +39,7 @@ class FindBox;
 class GoToLineBox;
 class MemoEdit;
 class MoveFolderBox;
+class PathRows;
 class StatusPanels;
 
 // The main window: owns every control and command, the repository state and
@@ -215,10 +216,13 @@ private:
     // editor's caret.
     struct MendTarget {
         std::int32_t row = -1;
-        Mends mends;
-        bool finding = false; // the mends are the finding's own
+        bool finding = false;
+        Mends findingMends; // a finding's own
     };
     MendTarget mendTarget(const QWidget& view) const;
+    // What the mends offer there: a finding's own, or what the row offers,
+    // which takes a look at the page section.
+    Mends mendsOf(const MendTarget& target) const;
     // The view a mend comes from: the one whose context menu is open, or
     // the last of the two texts in use.
     const QWidget& mendView() const;
@@ -234,6 +238,14 @@ private:
     // The last of the editor and the message view to have had the focus.
     const QWidget* lastTextView_ = nullptr;
     const QWidget* menuView_ = nullptr; // while its context menu is open
+    // The move the Move folder box shows, and what it was worked out of.
+    struct MovePlan {
+        std::shared_ptr<const FolderMove> plan;
+        std::shared_ptr<const PathRows> rows; // the plan's rows point into them
+        QString from;
+        QString to;
+    };
+    MovePlan movePlan_;
 };
 
 } // namespace evantor

@@ -52,17 +52,19 @@ TEVantor::MendTarget TEVantor::mendTarget(const QWidget& view) const
             target.row = place.blockNumber();
             const QVariant subject = Messageview->subjectOf(line);
             if (subject.canConvert<Mends>()) {
-                target.mends = subject.value<Mends>();
+                target.findingMends = subject.value<Mends>();
                 target.finding = true;
-            } else {
-                target.mends = repository_->MendsAt(target.row);
             }
             return target;
         }
     }
     target.row = Memo1->caretRow();
-    target.mends = repository_->MendsAt(target.row);
     return target;
+}
+
+Mends TEVantor::mendsOf(const MendTarget& target) const
+{
+    return target.finding ? target.findingMends : repository_->MendsAt(target.row);
 }
 
 MoveFolderBox& TEVantor::moveFolderBox()
@@ -72,7 +74,14 @@ MoveFolderBox& TEVantor::moveFolderBox()
         connect(MoveFolderDialog, &MoveFolderBox::moveChosen, this, [this](const QString& from, const QString& to) {
             errorBox_.guard([this, &from, &to] {
                 const BusyCursor busy;
-                repository().MoveFolder(from, to);
+                // The preview's plan is the move confirmed: the box is modal,
+                // and the move proves the text is the one it was made over.
+                const std::shared_ptr<const FolderMove> plan = std::move(movePlan_.plan);
+                if (plan && movePlan_.from == from && movePlan_.to == to)
+                    repository().MoveFolder(*plan);
+                else
+                    repository().MoveFolder(from, to);
+                movePlan_ = {};
             });
         });
     }
@@ -82,7 +91,7 @@ MoveFolderBox& TEVantor::moveFolderBox()
 void TEVantor::MoveFolderExecute()
 {
     const MendTarget target = mendTarget(mendView());
-    std::string from = target.mends.folder;
+    std::string from = mendsOf(target).folder;
     // A finding without a file of its own: the folder its entry names.
     if (from.empty() && target.finding)
         from = repository().MendsAt(target.row).folder;
@@ -94,6 +103,7 @@ void TEVantor::MoveFolderExecute()
     moveFolderBox().ask(
         codePage.toUnicode(from), start, [this, rows, &codePage](const QString& from, const QString& to) {
             const auto plan = std::make_shared<const FolderMove>(repository().PlanFolderMove(*rows, from, to));
+            movePlan_ = {plan, rows, from, to};
             MoveFolderBox::Preview preview;
             preview.refusal = plan->refusal();
             preview.count = int(plan->changes().size());
@@ -111,18 +121,19 @@ void TEVantor::RemoveEntryExecute()
 {
     const MendTarget target = mendTarget(mendView());
     // A finding's entry must still be the one it spoke of.
-    repository().RemoveEntry(target.row, target.finding ? target.mends.entry : std::string());
+    repository().RemoveEntry(target.row, target.finding ? target.findingMends.entry : std::string());
 }
 
 void TEVantor::ListPageExecute()
 {
     const MendTarget target = mendTarget(mendView());
-    if (target.mends.unlistedPage.empty()) {
+    const Mends mends = mendsOf(target);
+    if (mends.unlistedPage.empty()) {
         repositoryHost_.inform(
             QStringLiteral("Line :%1 names no page that [Repository Pages] does not list.").arg(target.row));
         return;
     }
-    repository().ListPage(target.mends.unlistedPage);
+    repository().ListPage(mends.unlistedPage);
 }
 
 } // namespace evantor

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -306,6 +307,39 @@ TYPED_TEST_P(LineBufferContract, ModifiedFlagFollowsChangesAndLoads)
     EXPECT_EQ(this->buffer_.Text(), "");
 }
 
+// What was read at one revision still stands at it: every change, and only
+// a change, moves it on.
+TYPED_TEST_P(LineBufferContract, RevisionGrowsWithEveryChangeAndNothingElse)
+{
+    this->setText("A\r\nB");
+    std::uint64_t last = this->buffer_.Revision();
+    const std::vector<std::string> block{"W"};
+    const std::function<void()> changes[] = {
+        [&] { this->buffer_.InsertAt(0, "X"); },     [&] { this->buffer_.AppendLine("Y"); },
+        [&] { this->buffer_.RemoveRows(0, 1); },     [&] { this->buffer_.ReplaceRow(0, "Z"); },
+        [&] { this->buffer_.InsertRows(0, block); }, [&] { this->setText("other"); },
+        [&] { this->buffer_.ClearText(); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        EXPECT_GT(this->buffer_.Revision(), last) << i;
+        last = this->buffer_.Revision();
+    }
+    this->setText("A\r\nB");
+    last = this->buffer_.Revision();
+    const std::function<void()> reads[] = {
+        [&] { this->buffer_.ReplaceRow(1, "B"); },
+        [&] { this->buffer_.RemoveRows(5, 1); },
+        [&] { this->buffer_.InsertAt(9, "X"); },
+        [&] { this->setText("A\r\nB"); },
+        [&] { EXPECT_EQ(this->buffer_.FindLine("b"), 1); },
+    };
+    for (std::size_t i = 0; i < std::size(reads); ++i) {
+        reads[i]();
+        EXPECT_EQ(this->buffer_.Revision(), last) << i;
+    }
+}
+
 TYPED_TEST_P(LineBufferContract, StoreKeepsWhetherTheFileEndsWithABreak)
 {
     const QString file = this->dir_.write(QStringLiteral("r.dro"), "A\nB\nC");
@@ -464,8 +498,8 @@ REGISTER_TYPED_TEST_SUITE_P(LineBufferContract, InsertAndAppendFollowTheRowRules
                             InsertRowsGoesInFrontOfARowOrBehindTheVeryEnd, RemoveRowsTakesOutWhatInsertRowsPutIn,
                             ReplaceRowChangesThatRowAlone, CountsAndRowsAtTheEdges, LoadMakesEveryBreakCrLf,
                             FindLineIgnoresCaseButNotBlanks, RowWalksAndSearchesAgreeWithRowsByNumber,
-                            ModifiedFlagFollowsChangesAndLoads, StoreKeepsWhetherTheFileEndsWithABreak,
-                            FailedLoadKeepsTheText, TextBeyondCapacityIsRefused,
+                            ModifiedFlagFollowsChangesAndLoads, RevisionGrowsWithEveryChangeAndNothingElse,
+                            StoreKeepsWhetherTheFileEndsWithABreak, FailedLoadKeepsTheText, TextBeyondCapacityIsRefused,
                             AgreesWithThePlainModelOnRandomOperations);
 
 } // namespace evantor::testing

@@ -10,7 +10,7 @@
 namespace evantor {
 
 FolderMove::FolderMove(const PathRows& rows, const CodePage& codePage, std::string_view from, std::string_view to)
-    : codePage_(&codePage)
+    : codePage_(&codePage), revision_(rows.revision())
 {
     plan(rows, from, to);
     if (!refusal_.isEmpty())

@@ -38,6 +38,8 @@ public:
     const std::vector<Change>& changes() const { return changes_; }
     // Empty when the move may be made.
     const QString& refusal() const { return refusal_; }
+    // The revision of the text the move was worked out over.
+    std::uint64_t revision() const { return revision_; }
 
 private:
     FolderMove() = default;
@@ -47,6 +49,7 @@ private:
     const CodePage* codePage_ = nullptr;
     std::vector<Change> changes_;
     QString refusal_;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace evantor

@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kPagesSection = "Repository Pages";
 } // namespace
 
-PathRows::PathRows(const LineBuffer& text)
+PathRows::PathRows(const LineBuffer& text) : revision_(text.Revision())
 {
     const CodePage& codePage = text.codePage();
     bool inEntry = false;

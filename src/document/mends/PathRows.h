@@ -40,6 +40,8 @@ public:
     const std::vector<Section>& sections() const { return sections_; }
     std::string_view text(const Row& row) const { return std::string_view(bytes_).substr(row.at, row.size); }
     std::string_view path(const Row& row) const { return text(row).substr(row.pathAt, row.pathSize); }
+    // The text's revision that the rows were read at.
+    std::uint64_t revision() const { return revision_; }
     std::string_view name(const Section& section) const
     {
         return std::string_view(bytes_).substr(section.at, section.size);
@@ -51,6 +53,7 @@ private:
     std::vector<Row> rows_;
     std::vector<Section> sections_;
     std::string bytes_; // the rows and the names, one behind the other
+    std::uint64_t revision_;
 };
 
 } // namespace evantor

@@ -21,10 +21,11 @@ public:
     void insertRow(std::int32_t i, std::string_view bytes) override;
     void appendRow(std::string_view bytes) override;
     void removeRows(std::int32_t i, std::int32_t count) override;
-    void replaceRow(std::int32_t i, std::string_view bytes) override;
+    bool replaceRow(std::int32_t i, std::string_view bytes) override;
     void replaceText(std::string&& text) override;
     void forEachPiece(const std::function<void(std::string_view)>& sink) const override;
 
+    std::uint64_t revision() const override { return revision_; }
     bool modified() const override { return modified_; }
     void setModified(bool modified) override { modified_ = modified; }
     std::int64_t capacity() const override { return capacity_; }
@@ -45,6 +46,7 @@ private:
     GapVector<RowRef> rows_;
     std::int64_t capacity_;
     bool modified_ = false;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace evantor

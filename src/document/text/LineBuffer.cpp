@@ -194,22 +194,21 @@ void LineBuffer::ReplaceRow(std::int32_t row, std::string_view s)
 {
     if (row < 0 || row >= storage_.rowCount())
         return;
-    const bool oneRow = s.find_first_of("\r\n") == std::string_view::npos;
-    std::string scratch;
-    if (oneRow && storage_.row(row, scratch) == s)
-        return;
     const EditTransaction edit(*this);
+    bool changed = false;
     std::int32_t at = row;
     splitRows(s, [&](std::string_view piece) {
         if (at == row)
-            storage_.replaceRow(row, piece);
+            changed = storage_.replaceRow(row, piece);
         else if (at < storage_.rowCount())
             storage_.insertRow(at, piece);
         else
             storage_.appendRow(piece);
+        changed = changed || at > row;
         ++at;
     });
-    storage_.setModified(true);
+    if (changed)
+        storage_.setModified(true);
 }
 
 std::int32_t LineBuffer::FindLine(std::string_view s) const

@@ -74,6 +74,9 @@ public:
     std::int32_t RowCount() const;
     // The whole text, as StoreText writes it.
     std::string Text() const;
+    // Grows with every change of the text: what was read of it at one
+    // revision still stands while Revision() gives that number.
+    std::uint64_t Revision() const { return storage_.revision(); }
 
     const CodePage& codePage() const { return codePage_; }
 

@@ -14,7 +14,10 @@ namespace evantor {
 EditorRowStorage::EditorRowStorage(QTextDocument& document, const CodePage& codePage, std::int64_t capacity)
     : document_(document), codePage_(codePage), capacity_(capacity)
 {
+    // Every change of the document comes by here, the user's, undo's and
+    // redo's included.
     connect(&document_, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        ++revision_;
         if (removed || added)
             modified_ = true;
     });
@@ -110,11 +113,13 @@ void EditorRowStorage::removeRows(std::int32_t i, std::int32_t count)
     Q_EMIT rowsRemoved(i, count);
 }
 
-void EditorRowStorage::replaceRow(std::int32_t i, std::string_view bytes)
+bool EditorRowStorage::replaceRow(std::int32_t i, std::string_view bytes)
 {
     const QTextBlock block = document_.findBlockByNumber(i);
     const QString old = block.text();
     const QString now = codePage_.toUnicode(bytes);
+    if (old == now)
+        return false;
     qsizetype front = 0;
     const qsizetype shorter = std::min(old.size(), now.size());
     while (front < shorter && old[front] == now[front])
@@ -127,10 +132,15 @@ void EditorRowStorage::replaceRow(std::int32_t i, std::string_view bytes)
         --front;
     if (back > 0 && old[old.size() - back].isLowSurrogate())
         --back;
-    QTextCursor cursor(&document_);
-    cursor.setPosition(block.position() + int(front));
-    cursor.setPosition(block.position() + int(old.size() - back), QTextCursor::KeepAnchor);
+    // Inside an edit, as a move of many rows is, its own cursor serves:
+    // each cursor made anew costs the document's list of cursors a change.
+    QTextCursor scratch;
+    QTextCursor& cursor = editing() ? editBlock_ : (scratch = QTextCursor(&document_));
+    const int start = block.position();
+    cursor.setPosition(start + int(front));
+    cursor.setPosition(start + int(old.size() - back), QTextCursor::KeepAnchor);
     cursor.insertText(now.mid(front, now.size() - front - back));
+    return true;
 }
 
 void EditorRowStorage::beginEdit()

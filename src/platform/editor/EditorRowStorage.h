@@ -44,7 +44,7 @@ public:
     // Only what differs from the row as it stands is written over: the
     // caret and every place tied to the row that lies in front of or behind
     // the change stays where it is.
-    void replaceRow(std::int32_t i, std::string_view bytes) override;
+    bool replaceRow(std::int32_t i, std::string_view bytes) override;
     void replaceText(std::string&& text) override;
     // The document's own edit block: one undo step.
     void beginEdit() override;
@@ -56,6 +56,7 @@ public:
 
     // Every change counts, typing, undo and redo included, as in the
     // original control; only a load or an explicit reset clears the flag.
+    std::uint64_t revision() const override { return revision_; }
     bool modified() const override { return modified_; }
     void setModified(bool modified) override { modified_ = modified; }
     std::int64_t capacity() const override { return capacity_; }
@@ -75,6 +76,7 @@ private:
     const CodePage& codePage_;
     std::int64_t capacity_;
     bool modified_ = false;
+    std::uint64_t revision_ = 0;
     QTextCursor editBlock_;
     int editDepth_ = 0;
 };

@@ -240,7 +240,7 @@ TEST_F(MendsOfState, AMoveLeavesATextAloneThatItsPlanDidNotRead)
     EXPECT_FALSE(state.MoveRows(plan));
     EXPECT_EQ(buffer.Text(), edited);
     EXPECT_EQ(host.information,
-              QStringList{QStringLiteral("Line :1 is no longer what Move folder read, so nothing was moved.")});
+              QStringList{QStringLiteral("The text changed since Move folder read it, so nothing was moved.")});
     EXPECT_FALSE(state.MoveRows(state.PlanFolderMove(rows, QStringLiteral("C:\\Old"), QString())));
     EXPECT_EQ(buffer.Text(), edited);
 }

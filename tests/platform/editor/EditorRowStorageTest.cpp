@@ -32,7 +32,8 @@ public:
     void insertRow(std::int32_t i, std::string_view bytes) override { storage_.insertRow(i, bytes); }
     void appendRow(std::string_view bytes) override { storage_.appendRow(bytes); }
     void removeRows(std::int32_t i, std::int32_t count) override { storage_.removeRows(i, count); }
-    void replaceRow(std::int32_t i, std::string_view bytes) override { storage_.replaceRow(i, bytes); }
+    bool replaceRow(std::int32_t i, std::string_view bytes) override { return storage_.replaceRow(i, bytes); }
+    std::uint64_t revision() const override { return storage_.revision(); }
     void replaceText(std::string&& text) override { storage_.replaceText(std::move(text)); }
     void forEachPiece(const std::function<void(std::string_view)>& sink) const override { storage_.forEachPiece(sink); }
     bool modified() const override { return storage_.modified(); }
