@@ -334,7 +334,7 @@ std::optional<std::string> RepositoryState::folderToWrite(const QString& typed, 
     const QString to = typed.trimmed();
     if (to.isEmpty())
         return std::string();
-    const std::optional<std::string> asTyped = text_.codePage().encode(to);
+    std::optional<std::string> asTyped = text_.codePage().encode(to);
     if (asTyped && FolderPath::kindOf(*asTyped) == FolderPath::Kind::Windows)
         return asTyped;
     if (!QDir::isAbsolutePath(to)) {
