@@ -3,12 +3,16 @@
 // their ratio, so that machine speed cancels out:
 //   LoadText      vs reading the file's bytes into fresh memory
 //   StoreText     vs writing and syncing the same bytes to a new file
+//   StoreText in place (its backup with its record) vs the same copy,
+//     writes and syncs without a record
 //   Add per file  at a million and at 110,000 rows vs at 4,000 rows
 //   peak heap of a load vs the file's size
 //   refusing a file over the editor's capacity vs opening it and asking its
 //     size; fails where the refusal grows the heap or reads the file
 //   Open (which looks for what a killed save left beside the file) in a
 //     folder of 10,000 other files vs loading the same file's text
+//   Check of 2,000 entries in missing folders under a folder of 2,000 names
+//     vs 2,000 entries missing in that folder itself, in a Wine prefix
 
 #include "GeneratedRepository.h"
 #include "RecordingHost.h"
@@ -29,9 +33,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <malloc.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +130,21 @@ double seconds(F&& f)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The processor time f takes, in seconds: what a save adds beyond its syncs
+// shows here, where the syncs' waits drown it in wall time.
+template <class F>
+double cpuSecondsOf(F&& f)
+{
+    const auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    };
+    const double start = now();
+    f();
+    return now() - start;
+}
+
 void report(benchmark::State& state, const std::vector<double>& subject, const std::vector<double>& floor)
 {
     const double s = median(subject), f = median(floor);
@@ -190,9 +212,65 @@ void BM_StoreTextVsWriteBytes(benchmark::State& state)
     report(state, subject, floor);
 }
 
+// A save in place, for a file of two names: the old bytes copied to a
+// backup that records what it belongs to (the checksums of both texts; the
+// backup named once synced, its folder synced after), the new bytes written
+// over the file, the file cut and synced, the backup removed; against the
+// same reservation, copy, writes, syncs and removal with no record, no
+// checksum and no rename.
+void BM_StoreTextInPlaceVsCopyAndWriteBytes(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    ByteRowStorage storage;
+    LineBuffer buffer(storage);
+    buffer.LoadText(f.big);
+    const std::string bytes = buffer.Text();
+    const QString saved = f.dir.filePath(QStringLiteral("in-place.dro"));
+    const QByteArray plain = QFile::encodeName(f.dir.filePath(QStringLiteral("plain-in-place.dro")));
+    const QByteArray plainBackup = plain + ".backup";
+    Fixture::write(saved, bytes);
+    Fixture::write(QString::fromLocal8Bit(plain), bytes);
+    if (::link(QFile::encodeName(saved).constData(), QFile::encodeName(saved + QStringLiteral(".second")).constData())
+            != 0
+        || ::link(plain.constData(), (plain + ".second").constData()) != 0)
+        std::abort();
+    constexpr std::size_t kChunk = std::size_t(1) << 20;
+    const std::unique_ptr<char[]> chunk(new char[kChunk]);
+    std::vector<double> subject, floor, subjectCpu, floorCpu;
+    for (auto _ : state) {
+        floorCpu.push_back(cpuSecondsOf([&] {
+            floor.push_back(seconds([&] {
+                const int file = ::open(plain.constData(), O_RDWR | O_CLOEXEC);
+                const int backup = ::open(plainBackup.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                const off_t size = off_t(bytes.size());
+                if (file < 0 || backup < 0 || ::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, size) != 0)
+                    std::abort();
+                for (off_t at = 0; at < size;) {
+                    const ssize_t got = ::pread(file, chunk.get(), kChunk, at);
+                    if (got <= 0 || ::pwrite(backup, chunk.get(), std::size_t(got), at) != got)
+                        std::abort();
+                    at += got;
+                }
+                if (::fsync(backup) != 0 || ::pwrite(file, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())
+                    || ::ftruncate(file, size) != 0 || ::fsync(file) != 0)
+                    std::abort();
+                ::close(backup);
+                ::close(file);
+                ::unlink(plainBackup.constData());
+            }));
+        }));
+        subjectCpu.push_back(cpuSecondsOf([&] { subject.push_back(seconds([&] { buffer.StoreText(saved); })); }));
+    }
+    report(state, subject, floor);
+    state.counters["subject_cpu_ms"] = median(subjectCpu) * 1e3;
+    state.counters["floor_cpu_ms"] = median(floorCpu) * 1e3;
+    state.counters["cpu_ratio"] = median(subjectCpu) / median(floorCpu);
+}
+
 std::vector<QString> unitPaths(int count)
 {
     std::vector<QString> paths;
+    paths.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
         paths.push_back(QStringLiteral("C:\\Work\\Unit%1.pas").arg(i));
     return paths;
@@ -252,7 +330,7 @@ void BM_PeakHeapOfLoadVsFileSize(benchmark::State& state)
 const QString& overCapacityFile()
 {
     static const QString path = [] {
-        const QString file = fixture().dir.filePath(QStringLiteral("over-capacity.dro"));
+        QString file = fixture().dir.filePath(QStringLiteral("over-capacity.dro"));
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly))
             std::abort();
@@ -307,7 +385,7 @@ void BM_RefuseOverCapacityVsOpenAndStat(benchmark::State& state)
     if (!refused || buffer.Text() != kept)
         state.SkipWithError("the file was not refused, or the text did not stay");
     // A refusal needs a path, a message and an exception, never the text.
-    else if (grown > 64 * 1024)
+    else if (grown > std::size_t(64) * 1024)
         state.SkipWithError("the refusal grew the heap");
     // Reading even the first megabyte would take hundreds of times the floor.
     else if (median(subject) > 50 * median(floor))
@@ -362,14 +440,73 @@ void BM_OpenVsLoadTextInAFolderOf10000Files(benchmark::State& state)
     state.counters["small_ratio"] = median(smallSubject) / median(smallFloor);
 }
 
+// A Wine prefix whose drive C: holds Big, a folder of 2,000 files, and two
+// repositories of 2,000 form entries each, none of whose files exist: one
+// names them in folders of Big that do not exist (C:\Big\NoSuch0001\U),
+// the other in Big itself (C:\Big\Gone0001). Both give two findings an
+// entry; the first also goes down through Big for each missing folder.
+struct MissingFolders {
+    QTemporaryDir dir;
+    QString prefix = dir.filePath(QStringLiteral("wine"));
+    QString inFolders = prefix + QStringLiteral("/drive_c/in-folders.dro");
+    QString inBig = prefix + QStringLiteral("/drive_c/in-big.dro");
+
+    MissingFolders()
+    {
+        const QString big = prefix + QStringLiteral("/drive_c/Big");
+        if (!QDir().mkpath(prefix + QStringLiteral("/dosdevices")) || !QDir().mkpath(big)
+            || !QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")))
+            std::abort();
+        for (int i = 0; i < 2000; ++i)
+            Fixture::write(big + QStringLiteral("/Unit%1.pas").arg(i, 4, 10, QLatin1Char('0')), "unit x;");
+        Fixture::write(inFolders, entries("C:\\Big\\NoSuch", "\\U"));
+        Fixture::write(inBig, entries("C:\\Big\\Gone", ""));
+    }
+    static std::string entries(const std::string& before, const std::string& after)
+    {
+        std::string text;
+        for (int i = 0; i < 2000; ++i) {
+            char number[8];
+            std::snprintf(number, sizeof number, "%04d", i);
+            text += "[" + before + number + after + "]\r\nType=FormTemplate\r\nName=Unit\r\nPage=Forms\r\n\r\n";
+        }
+        return text + "[Repository Pages]\r\nForms=\r\n";
+    }
+};
+
+// Check repository over each file, opened once; each round checks both.
+void BM_CheckMissingFoldersVsMissingFilesInAFolderOf2000(benchmark::State& state)
+{
+    static MissingFolders fixture;
+    struct Opened {
+        ByteRowStorage textStorage, messageStorage;
+        LineBuffer text{textStorage}, messages{messageStorage};
+        evantor::testing::RecordingHost host;
+        RepositoryState repository{text, messages, host};
+        explicit Opened(const QString& file) { repository.Open(file); }
+    };
+    Opened inFolders(fixture.inFolders), inBig(fixture.inBig);
+    std::vector<double> subject, floor;
+    for (auto _ : state) {
+        floor.push_back(seconds([&] { inBig.repository.Check(); }));
+        subject.push_back(seconds([&] { inFolders.repository.Check(); }));
+    }
+    report(state, subject, floor);
+    // Two findings an entry and the sum, on both sides.
+    if (inFolders.messages.LineCount() != 4001 || inBig.messages.LineCount() != 4001)
+        state.SkipWithError("a check did not find the two missing files of every entry");
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadTextVsReadBytes)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreTextVsWriteBytes)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreTextInPlaceVsCopyAndWriteBytes)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddPerFileMillionVsLargeRepository)->Iterations(41)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakHeapOfLoadVsFileSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseOverCapacityVsOpenAndStat)->Iterations(101)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenVsLoadTextInAFolderOf10000Files)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckMissingFoldersVsMissingFilesInAFolderOf2000)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -81,7 +81,7 @@ struct Files {
     }
     QString write(const char* name, int entries)
     {
-        const QString path = dir.filePath(QLatin1String(name));
+        QString path = dir.filePath(QLatin1String(name));
         QFile f(path);
         const std::string text = repositoryText(entries);
         if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) != qint64(text.size()))
@@ -652,7 +652,7 @@ void BM_CheckVsRowWalk(benchmark::State& state)
     }
     report(state, subject, floor);
     state.counters["findings"] = double(messages.LineCount() - 1);
-    if (messages.LineAt(messages.LineCount() - 1) != "100 problems in 100000 entries")
+    if (messages.LineAt(messages.LineCount() - 1) != "100 errors, no warnings, no notes in 100000 entries")
         state.SkipWithError("the check did not find the hundred missing form files");
 }
 

@@ -14,7 +14,7 @@ fi
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxxhash-dev
 )
 $run_only || packages+=(
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -73,7 +73,7 @@ QByteArray iconImage(const QImage& picture)
     }
     // The transparency comes from the alpha channel; the mask is all clear.
     const int maskRow = ((size + 31) / 32) * 4;
-    bytes.append(QByteArray(maskRow * size, '\0'));
+    bytes.append(QByteArray(qsizetype(maskRow) * size, '\0'));
     return bytes;
 }
 

@@ -14,6 +14,7 @@
 #include "paths/EntryFiles.h"
 #include "paths/FolderPath.h"
 #include "paths/VirtualStore.h"
+#include "paths/WindowsName.h"
 #include "text/CodePage.h"
 #include "text/EditTransaction.h"
 #include "text/LineBuffer.h"
@@ -22,6 +23,54 @@
 #include <QFileInfo>
 
 namespace evantor {
+
+namespace {
+
+// Lists in the message view what saves of the file left that is not offered.
+void nameLeftovers(const QString& file, const std::vector<SaveLeftovers::Kept>& kept, LineBuffer& messages,
+                   RepositoryHost& host)
+{
+    const CodePage& codePage = messages.codePage();
+    // A character the code page cannot hold shows as a question mark.
+    const auto line = [&](const QString& text) {
+        std::string bytes;
+        for (QStringView rest(text); !rest.isEmpty();) {
+            const std::optional<qsizetype> wanting = codePage.fromUnicode(rest, bytes);
+            if (!wanting)
+                break;
+            codePage.fromUnicode(rest.left(*wanting), bytes);
+            bytes += '?';
+            rest = rest.mid(*wanting + (rest[*wanting].isHighSurrogate() && *wanting + 1 < rest.size() ? 2 : 1));
+        }
+        return bytes;
+    };
+    messages.ClearText();
+    host.reportStarts();
+    const EditTransaction edit(messages);
+    messages.AppendLine(line(QStringLiteral("Files that saves of %1 left behind, not offered as its text:").arg(file)));
+    for (const SaveLeftovers::Kept& leftover : kept) {
+        QString why;
+        switch (leftover.reason) {
+        case SaveLeftovers::Reason::OlderBackup:
+            why = QStringLiteral("an older backup of a save that did not finish; only the newest is offered");
+            break;
+        case SaveLeftovers::Reason::Unproven:
+            why = QStringLiteral("a backup that does not prove itself: it is cut short or changed, or its record "
+                                 "does not hold");
+            break;
+        case SaveLeftovers::Reason::NoRecord:
+            why = QStringLiteral("a backup of an earlier version of EVantor, which recorded nothing of the file it "
+                                 "belongs to");
+            break;
+        case SaveLeftovers::Reason::EarlierFile:
+            why = QStringLiteral("a backup made for an earlier file of this name, which another file has replaced");
+            break;
+        }
+        messages.AppendLine(line(QStringLiteral("%1: %2").arg(file_name_encoding::shown(leftover.path), why)));
+    }
+}
+
+} // namespace
 
 RepositoryState::RepositoryState(LineBuffer& text, LineBuffer& messages, RepositoryHost& host)
     : text_(text), messages_(messages), host_(host)
@@ -49,7 +98,9 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
         // Such a name would open another file.
         file_name_encoding::requireReadable(filePath_);
         offerBackups();
-        text_.LoadText(filePath_);
+        // The file's stamp is the file read, whatever the name leads to by
+        // the time the text is shown.
+        text_.LoadText(filePath_, stamp_);
     } catch (...) {
         // The emptied text must never be saved over the file that failed.
         loaded_ = false;
@@ -58,7 +109,6 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
         throw;
     }
     loaded_ = true;
-    stamp_ = FileStamp::of(filePath_);
     prefix_ = WinePrefix::forRepository(filePath_, text_);
     scanPages(text_.FindLine(kPagesHeader));
     text_.SetModified(false);
@@ -66,22 +116,33 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
 }
 
 // The file may be only partly new after a save was killed: its old text is
-// whole in a backup, and only the user can tell which text is wanted.
+// whole in a backup, and only the user can tell which text is wanted. One
+// question at most, for the newest backup that proves itself; whatever
+// else saves left is named in the message view.
 void RepositoryState::offerBackups()
 {
     SaveLeftovers leftovers(filePath_);
-    const std::vector<QString> backups = leftovers.differingBackups();
-    for (std::size_t i = 0; i < backups.size(); ++i) {
-        if (host_.confirm(QStringLiteral("The backup %1 was left by a save of %2 that may not have finished, so the "
-                                         "file may be only partly saved. The backup holds the file's whole text "
-                                         "from before that save. Restore it? Yes puts that text back and removes "
-                                         "the backup; No opens the file as it is and keeps the backup.")
-                              .arg(file_name_encoding::shown(backups[i]), filePath_))
-            == Answer::Yes) {
-            leftovers.restore(i);
-            return;
-        }
-    }
+    const std::vector<SaveLeftovers::Kept>& kept = leftovers.kept();
+    if (!kept.empty())
+        nameLeftovers(filePath_, kept, messages_, host_);
+    const std::optional<QString>& backup = leftovers.offered();
+    if (!backup)
+        return;
+    QString question = QStringLiteral("The backup %1 was left by a save of %2 that did not finish: the file holds "
+                                      "neither its text from before that save nor the text the save was writing, "
+                                      "so it is only partly saved. The backup holds the file's whole text from "
+                                      "before that save. Restore it? Yes puts that text back and removes the "
+                                      "backup; No opens the file as it is and keeps the backup.")
+                           .arg(file_name_encoding::shown(*backup), filePath_);
+    if (kept.size() == 1)
+        question += QStringLiteral(" The message view names one more file that a save of it left, which is not "
+                                   "offered.");
+    else if (kept.size() > 1)
+        question += QStringLiteral(" The message view names %1 more files that saves of it left, which are not "
+                                   "offered.")
+                        .arg(kept.size());
+    if (host_.confirm(question) == Answer::Yes)
+        leftovers.restore();
 }
 
 void RepositoryState::scanPages(std::int32_t header)
@@ -109,8 +170,7 @@ void RepositoryState::Save()
     // Only a file, or nothing, may be replaced; the save itself refuses
     // anything else and says what it is, with no question before.
     const bool replaceable = now.kind == FileStamp::Kind::Regular || now.kind == FileStamp::Kind::Missing;
-    if (stamp_.exists && replaceable && now != stamp_ && host_.confirm(changedQuestion(now)) != Answer::Yes)
-        return;
+    bool ask = stamp_.exists && replaceable && now != stamp_;
     QString target = filePath_;
     // A save in place that gave the file its old bytes back changed its
     // times, not its text.
@@ -120,6 +180,16 @@ void RepositoryState::Save()
     };
     for (;;) {
         try {
+            if (ask) {
+                // Only about the file the text was opened or saved in; read
+                // again after a refusal.
+                ask = false; // NOLINT(clang-analyzer-deadcode.DeadStores)
+                // A file that no answer would let the save write (a mark
+                // such as chattr +i also changes it) is refused at once.
+                AtomicFileWriter::refuseUnwritable(target);
+                if (host_.confirm(changedQuestion(now)) != Answer::Yes)
+                    return;
+            }
             text_.StoreText(target, check);
             break;
         } catch (const RepositoryError& e) {
@@ -154,7 +224,7 @@ void RepositoryState::Save()
 // save with the refusal. Elsewhere the user may pick another file.
 std::optional<QString> RepositoryState::placeAfterRefusal(const QString& refused, const RepositoryError& refusal)
 {
-    if (const std::optional<QString> copy = VirtualStore::copyOf(refused)) {
+    if (std::optional<QString> copy = VirtualStore::copyOf(refused)) {
         if (host_.confirm(QStringLiteral("Windows does not let this program write %1. Older programs such as "
                                          "the Delphi IDE are given a copy of it instead, and read it from "
                                          "there: %2. Save the text to that copy?")
@@ -213,13 +283,27 @@ void RepositoryState::tellAbout(std::string_view line, std::int32_t textRow)
     host_.messageRefersTo(messages_.LineCount() - 1, textRow);
 }
 
-RepositoryState::PathFault RepositoryState::idePath(const QString& native, std::string& bytes) const
+RepositoryState::PathFault RepositoryState::windowsNameFault(const QString& path, QString& faultyName)
+{
+    // Windows would open a device, or another file, for such a name.
+    const std::optional<WindowsName::Problem> problem =
+        WindowsName::isWindowsPath(path) ? WindowsName::problemOf(path) : std::nullopt;
+    if (!problem)
+        return PathFault::None;
+    faultyName = problem->name;
+    return problem->fault == WindowsName::Fault::DeviceName ? PathFault::DeviceName : PathFault::DroppedEnd;
+}
+
+RepositoryState::PathFault RepositoryState::idePath(const QString& native, std::string& bytes,
+                                                    QString& faultyName) const
 {
     if (!file_name_encoding::isReadable(native))
         return PathFault::UnreadableName;
     const std::optional<QString> path = prefix_ ? prefix_->windowsPath(native) : native;
     if (!path)
         return PathFault::NoDrive;
+    if (const PathFault fault = windowsNameFault(*path, faultyName); fault != PathFault::None)
+        return fault;
     std::optional<std::string> encoded = text_.codePage().encode(*path);
     if (!encoded)
         return PathFault::NotInCodePage;
@@ -255,7 +339,8 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     for (const QString& path : paths) {
         host_.handlingPath(path);
         std::string bytes;
-        switch (idePath(path, bytes)) {
+        QString faultyName;
+        switch (idePath(path, bytes, faultyName)) {
         case PathFault::UnreadableName:
             host_.inform(QStringLiteral("%1 is skipped: its name cannot be read in this system's encoding.")
                              .arg(file_name_encoding::shown(path)));
@@ -263,6 +348,16 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
         case PathFault::NoDrive:
             host_.inform(
                 QStringLiteral("%1 is skipped: no drive of the Wine prefix %2 reaches it.").arg(path, prefix_->root()));
+            continue;
+        case PathFault::DeviceName:
+            host_.inform(QStringLiteral("%1 is skipped: %2 is the name of a device on Windows, which the IDE would "
+                                        "open in its place.")
+                             .arg(path, faultyName));
+            continue;
+        case PathFault::DroppedEnd:
+            host_.inform(QStringLiteral("%1 is skipped: the name \"%2\" ends in a dot or a blank, which Windows "
+                                        "drops, so the IDE would open another file.")
+                             .arg(path, faultyName));
             continue;
         case PathFault::NotInCodePage:
             host_.inform(QStringLiteral("%1 is skipped: its path holds a character that "
@@ -281,31 +376,59 @@ void RepositoryState::Check()
     if (!loaded_)
         return;
     // Through the prefix that Add writes Windows paths for.
-    EntryFiles files = EntryFiles::forSystem(text_.codePage(), prefix_);
+    // Relative names are looked up beside the file the IDE reads.
+    EntryFiles files = EntryFiles::forSystem(text_.codePage(), prefix_, filePath_);
     const RepositoryCheck check(text_, files);
     messages_.ClearText();
     host_.reportStarts();
-    const std::string notChecked = check.notChecked();
+    std::int32_t messageRow = 0;
     {
         // One edit: the view lays its lines out once, not once a line.
         const EditTransaction edit(messages_);
-        if (!notChecked.empty())
-            messages_.AppendLine(notChecked);
-        for (const RepositoryCheck::Finding& finding : check.findings())
-            messages_.AppendLine(RepositoryCheck::messageOf(finding));
+        for (const std::string& line : {check.lookedUp(), check.notChecked()}) {
+            if (!line.empty()) {
+                messages_.AppendLine(line);
+                ++messageRow;
+            }
+        }
+        for (const Finding& finding : check.findings())
+            messages_.AppendLine(finding.message());
         messages_.AppendLine(check.summary());
     }
     // Told once every line stands: what the window ties to a line is then
     // not moved again by each line written behind it.
-    std::int32_t messageRow = notChecked.empty() ? 0 : 1;
     const CodePage& codePage = text_.codePage();
-    for (const RepositoryCheck::Finding& finding : check.findings()) {
+    std::int32_t named = -1; // the entry whose name is read last
+    std::string name;
+    for (const Finding& finding : check.findings()) {
         Mends mends;
-        mends.entry = finding.entry;
-        if (!finding.missingFile.empty())
-            mends.folder = FolderPath::folderOf(IniRow::asRead(finding.missingFile), codePage);
-        if (const std::string_view page = IniRow::asRead(finding.unlistedPage); PageSection::canList(page))
-            mends.unlistedPage = page;
+        if (finding.entryRow >= 0) {
+            if (finding.entryRow != named) {
+                named = finding.entryRow;
+                const std::string header = text_.LineAt(named);
+                const IniRow ini(header);
+                name = ini.kind() == IniRow::Kind::Section
+                               && !codePage.equalIgnoringCase(IniRow::trimBlanks(ini.section()), "Repository Pages")
+                           ? std::string(ini.section())
+                           : std::string();
+            }
+            mends.entry = name;
+        }
+        switch (finding.subject) {
+        case Finding::Subject::MissingUnit:
+        case Finding::Subject::MissingForm:
+        case Finding::Subject::MissingHeader:
+        case Finding::Subject::MissingProject:
+        case Finding::Subject::MissingIcon:
+            mends.folder = finding.folder;
+            break;
+        case Finding::Subject::PageNotListed:
+            if (PageSection::canList(finding.page))
+                mends.unlistedPage = finding.page;
+            break;
+        default:
+            break;
+        }
         host_.findingAt(messageRow++, finding.row, mends);
     }
 }
@@ -318,13 +441,13 @@ Mends RepositoryState::MendsAt(std::int32_t row) const
         return mends;
     const CodePage& codePage = text_.codePage();
     mends.entry = entry->name();
-    mends.folder = FolderPath::folderOf(IniRow::trimBlanks(entry->name()), codePage);
+    mends.folder = FolderPath::folderOf(entry->name(), codePage);
     const std::string line = text_.LineAt(row);
     const IniRow ini(line);
-    if (row != entry->header() && ini.hasKey("Page") && PageSection::canList(ini.readValue())) {
+    if (row != entry->header() && ini.hasKey("Page") && PageSection::canList(ini.value())) {
         const std::optional<PageSection> pages = PageSection::of(text_);
-        if (pages && !pages->lists(ini.readValue()))
-            mends.unlistedPage = ini.readValue();
+        if (pages && !pages->lists(ini.value()))
+            mends.unlistedPage = ini.value();
     }
     return mends;
 }
@@ -334,21 +457,38 @@ std::optional<std::string> RepositoryState::folderToWrite(const QString& typed, 
     const QString to = typed.trimmed();
     if (to.isEmpty())
         return std::string();
-    std::optional<std::string> asTyped = text_.codePage().encode(to);
-    if (asTyped && FolderPath::kindOf(*asTyped) == FolderPath::Kind::Windows)
-        return asTyped;
-    if (!QDir::isAbsolutePath(to)) {
+    std::string bytes;
+    QString faultyName;
+    PathFault fault = PathFault::None;
+    // Its kind shows in its first characters, all ASCII.
+    if (FolderPath::kindOf(to.left(3).toStdString()) == FolderPath::Kind::Windows) {
+        std::optional<std::string> asTyped = text_.codePage().encode(to);
+        fault = asTyped ? windowsNameFault(to, faultyName) : PathFault::NotInCodePage;
+        if (asTyped)
+            bytes = std::move(*asTyped);
+    } else if (!QDir::isAbsolutePath(to)) {
         why = QStringLiteral("To, %1, is no full path.").arg(to);
         return std::nullopt;
+    } else {
+        fault = idePath(to, bytes, faultyName);
     }
-    std::string bytes;
-    switch (idePath(to, bytes)) {
+    switch (fault) {
     case PathFault::UnreadableName:
         why = QStringLiteral("To, %1, cannot be read in this system's encoding.").arg(file_name_encoding::shown(to));
         return std::nullopt;
     case PathFault::NoDrive:
         why = QStringLiteral("The IDE cannot read To, %1: no drive of the Wine prefix %2 reaches it.")
                   .arg(to, prefix_->root());
+        return std::nullopt;
+    case PathFault::DeviceName:
+        why = QStringLiteral("To, %1, holds %2, the name of a device on Windows, which the IDE would open in its "
+                             "place.")
+                  .arg(to, faultyName);
+        return std::nullopt;
+    case PathFault::DroppedEnd:
+        why = QStringLiteral("To, %1, holds the name \"%2\", which ends in a dot or a blank that Windows drops, so "
+                             "the IDE would open another folder.")
+                  .arg(to, faultyName);
         return std::nullopt;
     case PathFault::NotInCodePage:
         why = QStringLiteral("To, %1, holds a character that the repository file cannot hold.").arg(to);

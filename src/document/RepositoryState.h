@@ -85,10 +85,13 @@ private:
     QString changedQuestion(const FileStamp& now) const;
     std::int32_t blockRow() const;
     void writeBlock(const std::string& path, const std::string& page);
-    enum class PathFault { None, UnreadableName, NoDrive, NotInCodePage };
+    enum class PathFault { None, UnreadableName, NoDrive, DeviceName, DroppedEnd, NotInCodePage };
     // The bytes by which an entry names a file or folder of this system, as
-    // the IDE reading the file sees it: Add's units, Move folder's To.
-    PathFault idePath(const QString& native, std::string& bytes) const;
+    // the IDE reading the file sees it: Add's units, Move folder's To. For
+    // a Windows name that would open something else, the name at fault.
+    PathFault idePath(const QString& native, std::string& bytes, QString& faultyName) const;
+    // Why Windows would open something else for a Windows path; None else.
+    static PathFault windowsNameFault(const QString& path, QString& faultyName);
     // Move folder's To as it is written, or why it cannot be.
     std::optional<std::string> folderToWrite(const QString& to, QString& why) const;
     // Whether a plan was worked out over the text as it stands; says why

@@ -2,7 +2,7 @@
 
 #include "TEVantor.h"
 
-#include "BusyCursor.h"
+#include "CursorOverride.h"
 
 #include "editor/MemoEdit.h"
 #include "editor/MessageView.h"
@@ -27,7 +27,7 @@ void TEVantor::OpenRepExecute()
         return;
     const std::optional<QString> name = dialogs_.openFile(this, OpenDialog);
     // A large file takes a while: show that the window is at work.
-    const BusyCursor busy;
+    const CursorOverride busy(Qt::WaitCursor);
     repository().Open(name);
 }
 
@@ -53,7 +53,7 @@ void TEVantor::AddToRepExecute()
 
 void TEVantor::CheckRepExecute()
 {
-    const BusyCursor busy;
+    const CursorOverride busy(Qt::WaitCursor);
     repository().Check();
 }
 

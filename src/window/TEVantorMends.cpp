@@ -4,7 +4,7 @@
 
 #include "TEVantor.h"
 
-#include "BusyCursor.h"
+#include "CursorOverride.h"
 #include "WindowRepositoryHost.h"
 
 #include "boxes/MoveFolderBox.h"
@@ -73,7 +73,7 @@ MoveFolderBox& TEVantor::moveFolderBox()
         MoveFolderDialog = new MoveFolderBox(this, dialogs_);
         connect(MoveFolderDialog, &MoveFolderBox::moveChosen, this, [this](const QString& from, const QString& to) {
             errorBox_.guard([this, &from, &to] {
-                const BusyCursor busy;
+                const CursorOverride busy(Qt::WaitCursor);
                 // The preview's plan is the move confirmed: the box is modal,
                 // and the move proves the text is the one it was made over.
                 const std::shared_ptr<const FolderMove> plan = std::move(movePlan_.plan);

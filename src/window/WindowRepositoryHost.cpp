@@ -1,5 +1,6 @@
 #include "WindowRepositoryHost.h"
 
+#include "CursorOverride.h"
 #include "TEVantor.h"
 
 #include "editor/MemoEdit.h"
@@ -10,23 +11,8 @@
 #include "text/LineBuffer.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 
 namespace evantor {
-
-namespace {
-
-// A box waits for the user: the wait cursor of the command that asks does
-// not belong over it.
-class OrdinaryCursor {
-public:
-    OrdinaryCursor() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
-    ~OrdinaryCursor() { QGuiApplication::restoreOverrideCursor(); }
-    OrdinaryCursor(const OrdinaryCursor&) = delete;
-    OrdinaryCursor& operator=(const OrdinaryCursor&) = delete;
-};
-
-} // namespace
 
 WindowRepositoryHost::WindowRepositoryHost(TEVantor& window, Dialogs& dialogs) : window_(window), dialogs_(dialogs) {}
 
@@ -115,13 +101,15 @@ std::optional<QString> WindowRepositoryHost::otherFileToSave(const QString& refu
 
 void WindowRepositoryHost::inform(const QString& text)
 {
-    const OrdinaryCursor pointer;
+    // A box waits for the user: the wait cursor of the command that asks
+    // does not belong over it.
+    const CursorOverride pointer(Qt::ArrowCursor);
     dialogs_.information(&window_, text);
 }
 
 Answer WindowRepositoryHost::confirm(const QString& text)
 {
-    const OrdinaryCursor pointer;
+    const CursorOverride pointer(Qt::ArrowCursor);
     return dialogs_.confirm(&window_, text) == BoxAnswer::Yes ? Answer::Yes : Answer::No;
 }
 

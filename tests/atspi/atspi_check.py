@@ -200,10 +200,10 @@ def main():
         # Check repository: its findings, read in the message view. The "x"
         # just typed stands in the entry's section now.
         key("ctrl+F9")
-        findings = ["C:\\Old\\Unit: the form file C:\\Old\\Unit.dfm does not exist, so the IDE fails when the entry "
+        findings = ["error: C:\\Old\\Unit: the form file C:\\Old\\Unit.dfm does not exist, so the IDE fails when the entry "
                     "is picked; entry on line :0",
-                    "C:\\Old\\Unit: the row \"x\" is neither blank nor key=value, so the IDE ignores it; row on line :3",
-                    "2 problems in 1 entry"]
+                    "error: C:\\Old\\Unit: the row \"x\" is neither blank nor key=value, so the IDE ignores it; row on line :3",
+                    "2 errors, no warnings, no notes in 1 entry"]
         def findings_shown():
             view = find(frame, "text", "Message view")
             text = text_of(view).rstrip("\n") if view is not None and "showing" in states(view) else ""

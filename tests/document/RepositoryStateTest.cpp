@@ -26,7 +26,7 @@ class RepositoryStateTest : public ::testing::Test, protected RepositoryUnderTes
 protected:
     QString open(std::string_view bytes, const QString& name = QStringLiteral("templates.dro"))
     {
-        const QString file = dir.write(name, bytes);
+        QString file = dir.write(name, bytes);
         state.Open(file);
         return file;
     }
@@ -34,6 +34,7 @@ protected:
     std::vector<std::string> rows() const
     {
         std::vector<std::string> out;
+        out.reserve(std::size_t(buffer.RowCount()));
         for (std::int32_t i = 0; i < buffer.RowCount(); ++i)
             out.push_back(buffer.LineAt(i));
         return out;

@@ -13,9 +13,15 @@ inline std::string generatedRepository(int entries)
     text.reserve(std::size_t(entries) * 260 + 200);
     for (int i = 0; i < entries; ++i) {
         const std::string n = std::to_string(100000 + i);
-        text += "[C:\\Projects\\Templates\\Unit" + n + "]\r\nType=FormTemplate\r\nName=Template " + n
-                + "\r\nPage=Forms\r\nIcon=C:\\Projects\\Templates\\Unit" + n + ".ico\r\nDescription=Generated entry "
-                + n + "\r\nAuthor=Bench\r\nDefaultMainForm=0\r\nDefaultNewForm=0\r\nAncestor=\r\n\r\n";
+        text.append("[C:\\Projects\\Templates\\Unit")
+            .append(n)
+            .append("]\r\nType=FormTemplate\r\nName=Template ")
+            .append(n)
+            .append("\r\nPage=Forms\r\nIcon=C:\\Projects\\Templates\\Unit")
+            .append(n)
+            .append(".ico\r\nDescription=Generated entry ")
+            .append(n)
+            .append("\r\nAuthor=Bench\r\nDefaultMainForm=0\r\nDefaultNewForm=0\r\nAncestor=\r\n\r\n");
     }
     text += "[Repository Pages]\r\nForms=\r\nDialogs=\r\nProjects=\r\nData Modules=\r\n";
     return text;

@@ -33,6 +33,9 @@ public:
     QStringList information;
     QStringList confirmations;
     std::deque<Answer> answers;
+    // Runs while a question is up, before it is answered: what another
+    // program does meanwhile.
+    std::function<void()> whileAsked;
     QStringList fileNames;                         // the files the text was named after, in order
     QStringList refusals;                          // the refused saves' messages
     QStringList otherFileRequests;                 // where each offer of another file started
@@ -81,14 +84,17 @@ public:
         otherFileRequests << refusedPath;
         if (otherFiles.empty())
             return std::nullopt;
+        // A copy: GCC 12 takes the moved optional's string for unset here.
         const std::optional<QString> answer = otherFiles.front();
         otherFiles.pop_front();
-        return answer;
+        return answer; // NOLINT(performance-no-automatic-move)
     }
     void inform(const QString& text) override { information << text; }
     Answer confirm(const QString& text) override
     {
         confirmations << text;
+        if (whileAsked)
+            whileAsked();
         if (answers.empty())
             return Answer::Yes;
         const Answer a = answers.front();

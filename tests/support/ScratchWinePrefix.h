@@ -48,7 +48,7 @@ public:
     // Writes BASE/name, making its folders; returns its path.
     QString write(const QString& name, std::string_view bytes) const
     {
-        const QString file = base + QLatin1Char('/') + name;
+        QString file = base + QLatin1Char('/') + name;
         QDir().mkpath(QFileInfo(file).absolutePath());
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly))

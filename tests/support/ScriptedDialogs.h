@@ -64,9 +64,10 @@ public:
         openRequests.push_back(request);
         if (openAnswers.empty())
             return std::nullopt;
+        // A copy: GCC 12 takes the moved optional's string for unset here.
         const std::optional<QString> answer = openAnswers.front();
         openAnswers.pop_front();
-        return answer;
+        return answer; // NOLINT(performance-no-automatic-move)
     }
     std::optional<QString> chooseFolder(QWidget*, const QString&, const QString& start) override
     {
@@ -82,9 +83,10 @@ public:
         saveFileRequests.push_back(request);
         if (saveFileAnswers.empty())
             return std::nullopt;
+        // A copy: GCC 12 takes the moved optional's string for unset here.
         const std::optional<QString> answer = saveFileAnswers.front();
         saveFileAnswers.pop_front();
-        return answer;
+        return answer; // NOLINT(performance-no-automatic-move)
     }
 };
 

@@ -52,7 +52,7 @@ public:
 
     QString write(const QString& name, std::string_view bytes) const
     {
-        const QString file = path(name);
+        QString file = path(name);
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return {};

@@ -34,10 +34,16 @@ TEST_F(CheckRepository, CtrlF9ListsTheFindingsInTheMessageViewAndChangesNothing)
     EXPECT_FALSE(window->Messageview->isVisible());
 
     // Entries as Add writes them on this system: the units in Work exist,
-    // their form files do not.
+    // their form files do not. Native paths of Linux are Kylix's, whose
+    // forms are CLX forms.
+#ifdef _WIN32
+    const std::string form = ".dfm";
+#else
+    const std::string form = ".xfm";
+#endif
     const std::string about = QDir::toNativeSeparators(dir.path(QStringLiteral("Work/About"))).toStdString();
     const std::string main = QDir::toNativeSeparators(dir.path(QStringLiteral("Work/Main.pas"))).toStdString();
-    dir.write(QStringLiteral("Work/Main.dfm"), "object Main: TForm end");
+    dir.write(QStringLiteral("Work/Main") + QString::fromStdString(form), "object Main: TForm end");
     openWithKeys("[" + about
                  + "]\r\nType=FormTemplate\r\nName=About\r\nPage=Forms\r\n\r\n"
                    "["
@@ -55,16 +61,16 @@ TEST_F(CheckRepository, CtrlF9ListsTheFindingsInTheMessageViewAndChangesNothing)
     EXPECT_TRUE(window->AMessageView->isEnabled());
     const LineBuffer& messages = window->Messageview->lines();
     ASSERT_EQ(messages.LineCount(), 4) << messages.Text();
-    EXPECT_EQ(messages.LineAt(0), about + ": the form file " + about
-                                      + ".dfm does not exist, so the IDE fails when "
+    EXPECT_EQ(messages.LineAt(0), "error: " + about + ": the form file " + about + form
+                                      + " does not exist, so the IDE fails when "
                                         "the entry is picked; entry on line :0");
-    EXPECT_EQ(messages.LineAt(1), main
+    EXPECT_EQ(messages.LineAt(1), "warning: " + main
                                       + ": the name is empty, so the IDE shows the entry without one; Name= on "
                                         "line :7");
-    EXPECT_EQ(messages.LineAt(2), main
+    EXPECT_EQ(messages.LineAt(2), "note: " + main
                                       + ": the page \"Business\" is not listed in [Repository Pages], so the IDE "
                                         "shows the entry on an extra page of that name; Page= on line :8");
-    EXPECT_EQ(messages.LineAt(3), "3 problems in 2 entries");
+    EXPECT_EQ(messages.LineAt(3), "1 error, 1 warning, 1 note in 2 entries");
     // The text as typed, still modified.
     EXPECT_EQ(window->Memo1->lines().Text(), typed);
     EXPECT_TRUE(window->Memo1->lines().IsModified());
@@ -74,9 +80,10 @@ TEST_F(CheckRepository, CtrlF9ListsTheFindingsInTheMessageViewAndChangesNothing)
     QTest::keyClicks(window->Memo1, QStringLiteral("Stray"));
     QTest::keyClick(window->Memo1, Qt::Key_F9, Qt::ControlModifier);
     ASSERT_EQ(messages.LineCount(), 5) << messages.Text();
-    EXPECT_EQ(messages.LineAt(3), "Repository Pages: the row \"Stray\" is neither blank nor key=value, so the IDE "
-                                  "ignores it; row on line :14");
-    EXPECT_EQ(messages.LineAt(4), "4 problems in 2 entries");
+    EXPECT_EQ(messages.LineAt(3),
+              "error: Repository Pages: the row \"Stray\" is neither blank nor key=value, so the IDE "
+              "ignores it; row on line :14");
+    EXPECT_EQ(messages.LineAt(4), "2 errors, 1 warning, 1 note in 2 entries");
 }
 
 TEST_F(CheckRepository, EachFindingLeadsToItsRowAsAReminderDoes)

@@ -19,7 +19,7 @@ class ContextMenuFixture : public WindowFixture {
 protected:
     // Runs inMenu on the context menu while it is open: the menu runs its
     // own loop. inMenu closes it, or chooses an entry.
-    void whileOpen(std::function<void(QMenu&)> inMenu)
+    void whileOpen(const std::function<void(QMenu&)>& inMenu)
     {
         QTimer::singleShot(0, window.get(), [inMenu] {
             QMenu* menu = nullptr;

@@ -3,6 +3,8 @@
 
 #include "WindowFixture.h"
 
+#include "BackupFile.h"
+
 #include "editor/EditorRowStorage.h"
 
 #include <QCursor>
@@ -32,23 +34,49 @@ TEST_F(Loading, TheWaitCursorShowsWhileAFileLoads)
 }
 
 // A backup a killed save left is offered back at Open, under the ordinary
-// pointer; the real kill is the document tests'.
+// pointer, where the file is torn; the real kill is the document tests'.
 TEST_F(Loading, TheQuestionAboutABackupStandsUnderTheOrdinaryPointer)
 {
     const std::string old = repository();
-    const QString backup = dir.write(QStringLiteral("templates.dro.evantor-backup-Kil1ed"), old);
+    const QString file = dir.write(QStringLiteral("templates.dro"), "[C:\\Old\\Unit]\r\nType=Form");
+    const QString backup = plantBackup(dir.path(QStringLiteral("templates.dro.evantor-backup-Kil1ed")), file, old,
+                                       "[Repository Pages]\r\n");
+    ASSERT_FALSE(backup.isEmpty());
     dialogs.confirmAnswers.push_back(BoxAnswer::Yes);
-    const QString file = openWithKeys("[C:\\Old\\Unit]\r\nType=Form");
+    dialogs.openAnswers.push_back(file);
+    QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(dialogs.confirmations.size(), 1);
-    const QString named = QStringLiteral("The backup %1 was left by a save of %2 ")
+    const QString named = QStringLiteral("The backup %1 was left by a save of %2 that did not finish: ")
                               .arg(QDir::toNativeSeparators(backup), QDir::toNativeSeparators(file));
-    EXPECT_TRUE(dialogs.confirmations[0].startsWith(named));
+    EXPECT_TRUE(dialogs.confirmations[0].startsWith(named)) << dialogs.confirmations[0].toStdString();
     EXPECT_EQ(dialogs.confirmationCursors, QList<Qt::CursorShape>{Qt::ArrowCursor});
     EXPECT_EQ(window->Memo1->lines().Text(), old);
     EXPECT_EQ(window->RepPages->count(), 3);
     EXPECT_TRUE(TempDir::read(file) == old);
     EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_FALSE(window->Messageview->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A backup that cannot prove itself, here one of an earlier version, is
+// never asked about: the message view names it, and the file opens as it
+// is.
+TEST_F(Loading, ABackupThatDoesNotProveItselfIsNamedInTheMessageView)
+{
+    const QString backup = dir.write(QStringLiteral("templates.dro.evantor-backup-0ld0ne"), "[Repository Pages]\r\n");
+    EXPECT_FALSE(window->Messageview->isVisible());
+    const QString file = openWithKeys(repository());
+    EXPECT_TRUE(dialogs.confirmations.isEmpty());
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(window->Memo1->lines().Text(), repository());
+    EXPECT_TRUE(window->Messageview->isVisible());
+    EXPECT_EQ(window->Messageview->lines().Text(),
+              "Files that saves of " + QDir::toNativeSeparators(file).toStdString()
+                  + " left behind, not offered as its text:\r\n" + QDir::toNativeSeparators(backup).toStdString()
+                  + ": a backup of an earlier version of EVantor, which recorded nothing of the file it belongs "
+                    "to\r\n");
+    EXPECT_TRUE(QFile::exists(backup));
+    EXPECT_TRUE(window->SaveRep->isEnabled());
 }
 
 // Sparse files: their size is what the file system says, no disk is used.

@@ -70,7 +70,7 @@ TEST_F(MainWindow, EnabledShortcutsWinOverTheEditorDisabledOnesReachIt)
 }
 
 // The menu runs its own loop while it is down: look at it from there.
-void whenMenuShown(QMenu* menu, std::function<void()> look)
+void whenMenuShown(QMenu* menu, const std::function<void()>& look)
 {
     QTimer::singleShot(0, menu, [menu, look] {
         EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));

@@ -191,7 +191,7 @@ TEST_F(Mends, OneMoveFolderMendsAWholeFolderMovedToAnotherDrive)
     const std::string original = text();
     open(original);
     std::vector<std::string> lines = check();
-    ASSERT_EQ(lines.back(), "5 problems in 2 entries");
+    ASSERT_EQ(lines.back(), "4 errors, 1 warning, no notes in 2 entries");
 
     toMessages(0);
     EXPECT_EQ(
@@ -227,7 +227,7 @@ TEST_F(Mends, OneMoveFolderMendsAWholeFolderMovedToAnotherDrive)
     // Back where the move was asked for.
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window->Messageview; }));
     lines = messages();
-    EXPECT_EQ(lines, std::vector<std::string>{"No problems in 2 entries"});
+    EXPECT_EQ(lines, std::vector<std::string>{"no errors, no warnings, no notes in 2 entries"});
     const std::string moved = window->Memo1->lines().Text();
     EXPECT_EQ(differingRows(original, moved), (std::set<int>{0, 4, 6, 10}));
     EXPECT_TRUE(window->Memo1->lines().IsModified());

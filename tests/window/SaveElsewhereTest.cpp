@@ -8,6 +8,11 @@
 
 #include <QFile>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace evantor::testing {
 namespace {
 
@@ -18,7 +23,7 @@ protected:
     // read-only attribute.
     QString openChangeAndRefuse()
     {
-        const QString file = openWithKeys(repository());
+        QString file = openWithKeys(repository());
         window->Memo1->moveCursor(QTextCursor::End);
         QTest::keyClicks(window->Memo1, QStringLiteral("typed"));
         EXPECT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -58,14 +63,15 @@ TEST_F(SaveElsewhere, CtrlSOnARefusedFileOffersAnotherAndTheTextGoesThere)
     EXPECT_EQ(panel(TEVantor::kModifiedPanel), QString());
     EXPECT_EQ(window->RepPages->count(), 3);
 
+    // No answer would have let the save through: it asked nothing.
+    EXPECT_TRUE(dialogs.confirmations.isEmpty());
     // From now on the text is that file's: Save writes it without a word.
-    const QStringList asked = dialogs.confirmations; // the mode's change showed as another program's
     QTest::keyClicks(window->Memo1, QStringLiteral(" again"));
     QTest::keyClick(window->Memo1, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(TempDir::read(other) == window->Memo1->lines().Text());
     EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(dialogs.saveFileRequests.size(), 1u);
-    EXPECT_EQ(dialogs.confirmations, asked);
+    EXPECT_TRUE(dialogs.confirmations.isEmpty());
     // And the next Open starts there.
     QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(dialogs.openRequests.back().lastName, QDir::toNativeSeparators(other));
@@ -85,6 +91,41 @@ TEST_F(SaveElsewhere, ACancelledDialogWritesNothing)
     QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(dialogs.openRequests.back().lastName, QDir::toNativeSeparators(file));
 }
+
+#ifndef _WIN32
+// A file removed while a descriptor still holds it, opened through that
+// descriptor (/proc/self/fd/N): Ctrl+S says that it was deleted rather than
+// make a file named after it, offers another file, and the text goes there.
+TEST_F(SaveElsewhere, CtrlSOnADeletedFileSaysSoAndOffersAnother)
+{
+    const QString gone = dir.write(QStringLiteral("gone.dro"), repository());
+    const int held = ::open(QFile::encodeName(gone).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::unlink(QFile::encodeName(gone).constData()), 0);
+    const QString name = QStringLiteral("/proc/self/fd/%1").arg(held);
+    dialogs.openAnswers.push_back(name);
+    QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
+    window->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window->Memo1, QStringLiteral("typed"));
+    const std::string text = window->Memo1->lines().Text();
+    const QString other = dir.path(QStringLiteral("mine.dro"));
+    dialogs.saveFileAnswers.push_back(other);
+    QTest::keyClick(window->Memo1, Qt::Key_S, Qt::ControlModifier);
+    ::close(held);
+
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot create file %1: it leads to a file that has been "
+                                                         "deleted, so the text would be saved under no name; save it "
+                                                         "to another file.")
+                                              .arg(name)});
+    EXPECT_TRUE(dialogs.confirmations.isEmpty());
+    ASSERT_EQ(dialogs.saveFileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveFileRequests[0].name, name);
+    EXPECT_TRUE(TempDir::read(other) == text);
+    EXPECT_EQ(dir.entries(), (QStringList{QStringLiteral("Work"), QStringLiteral("mine.dro")}));
+    EXPECT_EQ(window->repository().FilePath(), other);
+    EXPECT_FALSE(window->Memo1->lines().IsModified());
+}
+#endif
 
 } // namespace
 } // namespace evantor::testing

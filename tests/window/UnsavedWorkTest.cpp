@@ -20,7 +20,7 @@ protected:
     // Opens the repository and types into it.
     QString openAndChange()
     {
-        const QString file = openWithKeys(repository());
+        QString file = openWithKeys(repository());
         window->Memo1->moveCursor(QTextCursor::End);
         QTest::keyClicks(window->Memo1, QStringLiteral("typed"));
         return file;

@@ -46,7 +46,7 @@ protected:
     // Opens a file through Ctrl+O, the dialog answering with its name.
     QString openWithKeys(std::string_view bytes, const QString& name = QStringLiteral("templates.dro"))
     {
-        const QString file = dir.write(name, bytes);
+        QString file = dir.write(name, bytes);
         dialogs.openAnswers.push_back(file);
         QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
         return file;

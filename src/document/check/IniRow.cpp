@@ -22,13 +22,14 @@ IniRow::IniRow(std::string_view row)
         // A bracket that is never closed opens no section.
         if (trimmed.back() == ']') {
             kind_ = Kind::Section;
-            section_ = trimmed.substr(1, trimmed.size() - 2);
+            section_ = trimBlanks(trimmed.substr(1, trimmed.size() - 2));
         }
-    } else if (const auto equals = row.find('='); equals != std::string_view::npos) {
+    } else if (const auto equals = row.find('=');
+               equals != std::string_view::npos && !trimBlanks(row.substr(0, equals)).empty()) {
+        kind_ = Kind::KeyValue;
         key_ = trimBlanks(row.substr(0, equals));
-        value_ = row.substr(equals + 1);
-        if (!key_.empty())
-            kind_ = Kind::KeyValue;
+        rawValue_ = row.substr(equals + 1);
+        value_ = profileValue(rawValue_);
     }
 }
 
@@ -51,26 +52,23 @@ std::string_view IniRow::trimBlanks(std::string_view s)
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
+std::string_view IniRow::profileValue(std::string_view raw)
+{
+    std::string_view value = trimBlanks(raw);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
 std::string IniRow::pageName(std::string_view line)
 {
-    const auto equals = line.find('=');
-    if (equals == std::string_view::npos)
-        return std::string(line);
-    return std::string(trimBlanks(line.substr(0, equals)));
+    return std::string(trimBlanks(line.substr(0, line.find('='))));
 }
 
 bool IniRow::startsSection(std::string_view row)
 {
     const std::string_view trimmed = trimBlanks(row);
     return trimmed.empty() || trimmed.front() == '[';
-}
-
-std::string_view IniRow::asRead(std::string_view value)
-{
-    const std::string_view trimmed = trimBlanks(value);
-    if (trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"')
-        return trimmed.substr(1, trimmed.size() - 2);
-    return trimmed;
 }
 
 } // namespace evantor

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "check/Finding.h"
 #include "check/NameSet.h"
 #include "paths/EntryFiles.h"
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,36 +17,30 @@ class CodePage;
 class IniRow;
 class LineBuffer;
 
-// What the IDE cannot use in a repository text: entries whose files, icon
-// or ancestor are gone, pages that the page section does not list, entries
-// without a name or standing twice, rows that are no INI rows, and a missing
-// page section; each with the row the user goes to. The text is read once,
-// row by row, and never changed.
+// What the IDE makes of a repository text, told as errors (it cannot use an
+// entry), warnings (it uses one only in part, or surprises the user) and
+// notes (it shows one otherwise than the user may expect); each with the
+// row the user goes to. The rows are read as the IDE's INI reader reads
+// them, every kind of entry as the IDE that wrote the file takes it: a Kylix
+// file's CLX forms, C++Builder's units and projects, an installation's
+// relative names. The text is read once, row by row, and never changed.
 class RepositoryCheck {
 public:
-    struct Finding {
-        std::int32_t row;
-        std::string text; // bytes of the text's code page
-        // What the mends need, as the text holds it; empty where it does
-        // not apply.
-        std::string entry = {};        // the section of the row, but the page section
-        std::string missingFile = {};  // the unit, form, project or icon file not there
-        std::string unlistedPage = {}; // the page not listed
-    };
-
     RepositoryCheck(const LineBuffer& text, EntryFiles& files);
 
-    // In row order.
+    // In row order; the findings of one row in the order the entry's keys
+    // are checked.
     const std::vector<Finding>& findings() const { return findings_; }
     std::int32_t entries() const { return std::int32_t(entries_.size()); }
+    std::size_t count(Finding::Kind kind) const;
+    // Where relative names were looked up, in one line; empty where the
+    // text has none.
+    std::string lookedUp() const;
     // Which entries were not checked, as their paths cannot be read on this
     // system, and why, in one line; empty when every path was read.
     std::string notChecked() const;
-    // "3 problems in 41 entries", "No problems in 41 entries".
+    // "no errors, 1 warning, 2 notes in 34 entries".
     std::string summary() const;
-    // A finding as the message view shows it, its row counted as the status
-    // bar counts rows: "... on line :12".
-    static std::string messageOf(const Finding& finding);
 
 private:
     enum class Type { Other, Form, Project };
@@ -70,20 +66,29 @@ private:
         Span icon;
         std::int32_t ancestorRow = -1;
         Span ancestor;
+        std::int32_t mainFormRow = -1; // DefaultMainForm=
+        bool mainForm = false;
+        std::int32_t projectRow = -1; // DefaultProject=
+        bool project = false;
     };
     enum class Place { Outside, Pages, OtherPages, Entry };
 
     void read(std::int32_t row, std::string_view line);
     void readKey(const IniRow& ini, std::int32_t row);
+    void checkDefaults();
     void checkEntry(const Entry& entry, std::size_t index);
     // Whether the file exists; a path that cannot be read here leaves its
     // entry unchecked, for the reason it gives.
-    EntryFiles::Presence presence(std::string_view path, std::size_t entry);
-    void add(std::int32_t row, std::string text);
+    EntryFiles::Presence presence(std::string_view path, std::size_t entry, std::string_view project);
+    // entry: the entry the finding speaks of; none for a row outside any.
+    Finding& add(Finding::Subject subject, std::int32_t row, const Entry* entry,
+                 std::initializer_list<std::string_view> parts);
+    Finding& addMissing(Finding::Subject subject, const Entry& entry, std::int32_t row, std::string_view shown);
     Span keep(std::string_view bytes);
     std::string_view view(Span span) const { return std::string_view(text_).substr(span.at, span.size); }
     const std::string& caseKey(std::string_view bytes);
     const std::string& ancestorKey(std::string_view path);
+    std::string bytesOf(const QString& path) const;
 
     const CodePage& codePage_;
     EntryFiles& files_;
@@ -103,8 +108,9 @@ private:
     // The entries that a path could not be read of, by reason.
     std::array<std::vector<std::size_t>, EntryFiles::kUnreadableKinds> notChecked_;
     bool cppBuilder_ = false;
-    std::string key_;  // the last key made, reused
-    std::string path_; // the last path made, reused
+    bool kylix_ = false; // the entries name native paths: CLX forms only
+    std::string key_;    // the last key made, reused
+    std::string path_;   // the last path made, reused
 };
 
 } // namespace evantor

@@ -4,42 +4,26 @@
 
 #include <QDir>
 
-#include <memory>
-
 namespace evantor {
 
 namespace fa = file_access;
 
 namespace {
 
-constexpr std::size_t kCopyChunk = std::size_t(1) << 20;
-
 QString writeError(const QString& reason)
 {
     return QStringLiteral("Stream write error: %1").arg(reason);
 }
 
-// Copies length bytes from the start of one file to the start of another.
-bool copyBytes(const fa::NativeFile& from, const fa::NativeFile& to, std::int64_t length)
+RepositoryError refusal(const QString& path, const QString& reason)
 {
-    const std::unique_ptr<char[]> chunk(new char[kCopyChunk]);
-    for (std::int64_t at = 0; at < length;) {
-        const std::size_t want = std::size_t(std::min<std::int64_t>(length - at, std::int64_t(kCopyChunk)));
-        const std::int64_t got = fa::readAt(from, at, chunk.get(), want);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break; // shorter than it was: the rest is cut off by the caller
-        if (!fa::writeAt(to, at, std::string_view(chunk.get(), std::size_t(got))))
-            return false;
-        at += got;
-    }
-    return true;
+    return RepositoryError(QStringLiteral("Cannot create file %1: %2").arg(path, reason),
+                           RepositoryError::Kind::Refused);
 }
 
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(const QString& path, const std::function<std::int64_t()>& sizeOfText,
+AtomicFileWriter::AtomicFileWriter(const QString& path, const std::function<TextDigest()>& digestOfText,
                                    SaveCheck* check)
     : path_(path), check_(check)
 {
@@ -54,7 +38,10 @@ AtomicFileWriter::AtomicFileWriter(const QString& path, const std::function<std:
                                     "about it as it is now"));
     }
     if (!target.exists || target.renameKeepsIdentity) {
-        out_ = fa::createBeside(place_, AtomicFileWriter::kNewFileInfix, newPlace_);
+        // A file of its own gets what any new file gets; one that takes an
+        // old file's place is the writer's alone until it has its rules.
+        out_ = fa::createBeside(place_, AtomicFileWriter::kNewFileInfix, newPlace_,
+                                target.exists ? fa::NewFileRights::WriterOnly : fa::NewFileRights::AsAnyNewFile);
         if (!out_.isOpen() && !target.exists)
             cannotCreate();
         if (out_.isOpen()) {
@@ -69,39 +56,30 @@ AtomicFileWriter::AtomicFileWriter(const QString& path, const std::function<std:
             newPlace_ = {};
         }
     }
-    startInPlace(sizeOfText);
+    startInPlace(digestOfText, target.stamp);
 }
 
-void AtomicFileWriter::startInPlace(const std::function<std::int64_t()>& sizeOfText)
+void AtomicFileWriter::startInPlace(const std::function<TextDigest()>& digestOfText, const FileStamp& identity)
 {
     method_ = SaveMethod::InPlace;
     if (!fa::readWriteClearedMarks(target_, marks_))
         cannotCreate();
     oldSize_ = fa::sizeOf(target_);
     // Nothing has changed yet: a failure up to the backup leaves no trace.
-    const std::int64_t size = sizeOfText();
-    reserved_ = size > 0;
-    if (oldSize_ < 0 || !fa::reserve(target_, size))
+    const TextDigest text = digestOfText();
+    reserved_ = text.size > 0;
+    if (oldSize_ < 0 || !fa::reserve(target_, text.size))
         fail();
-    if (!backUp()) {
+    if (!backup_.make(place_, target_, identity, oldSize_, text)) {
         // Not the file's own disk: the user must know where room is wanting.
-        if (backupInTemporary_)
+        if (backup_.isInTemporaryFolder())
             fail(QStringLiteral("%1 in the temporary folder %2, where the old text is kept while the file is "
                                 "written in place")
                      .arg(fa::failureReason(), QDir::toNativeSeparators(fa::temporaryFolder())));
         fail();
     }
-}
-
-bool AtomicFileWriter::backUp()
-{
-    backup_ = fa::createBeside(place_, AtomicFileWriter::kBackupInfix, backupPlace_);
-    if (!backup_.isOpen()) {
-        backupInTemporary_ = true;
-        backup_ = fa::createTemporary(place_, AtomicFileWriter::kBackupInfix, backupPlace_);
-    }
-    return backup_.isOpen() && copyBytes(target_, backup_, oldSize_) && fa::shareBackup(target_, backup_)
-           && fa::syncToDisk(backup_);
+    // What the backup holds is what the file is given back.
+    oldSize_ = backup_.textSize();
 }
 
 // Gives the file its old bytes back, and what cutting, writing or even
@@ -109,7 +87,7 @@ bool AtomicFileWriter::backUp()
 bool AtomicFileWriter::restore()
 {
     const bool wrote = touched_;
-    if (wrote && !(copyBytes(backup_, target_, oldSize_) && fa::truncateTo(target_, oldSize_)))
+    if (wrote && !(backup_.copyBack(target_) && fa::truncateTo(target_, oldSize_)))
         return false;
     // Cut back to the old length, the file gave back the space reserved;
     // untouched, it gives it back here.
@@ -142,9 +120,8 @@ void AtomicFileWriter::abandon() noexcept
     if (restored && check_)
         check_->left = fa::stampOf(target_, place_);
     target_ = fa::NativeFile();
-    backup_ = fa::NativeFile();
-    if (restored && !backupPlace_.path.isEmpty())
-        fa::removeFile(backupPlace_);
+    if (restored)
+        backup_.remove();
 }
 
 void AtomicFileWriter::cannotCreate() const
@@ -155,8 +132,15 @@ void AtomicFileWriter::cannotCreate() const
 // Every refusal goes through here.
 void AtomicFileWriter::cannotCreate(const QString& reason) const
 {
-    throw RepositoryError(QStringLiteral("Cannot create file %1: %2").arg(path_, reason),
-                          RepositoryError::Kind::Refused);
+    throw refusal(path_, reason);
+}
+
+void AtomicFileWriter::refuseUnwritable(const QString& path)
+{
+    fa::FilePlace place;
+    // Where the name leads nowhere, the save itself says why.
+    if (fa::locate(path, place) && !fa::mayWrite(place))
+        throw refusal(path, fa::failureReason());
 }
 
 void AtomicFileWriter::fail()
@@ -170,7 +154,7 @@ void AtomicFileWriter::fail(const QString& reason)
     abandon();
     if (inPlace && touched_)
         throw RepositoryError(QStringLiteral("%1. The file's old text is kept in %2")
-                                  .arg(writeError(reason), QDir::toNativeSeparators(backupPlace_.path)));
+                                  .arg(writeError(reason), QDir::toNativeSeparators(backup_.path())));
     throw RepositoryError(writeError(reason));
 }
 
@@ -218,9 +202,9 @@ void AtomicFileWriter::commit()
     if (check_)
         check_->left = fa::stampOf(target_, place_);
     target_ = fa::NativeFile();
-    backup_ = fa::NativeFile();
-    // The new bytes are on disk: a backup that cannot be removed is only litter.
-    fa::removeFile(backupPlace_);
+    // The new bytes are on disk: a backup that cannot be removed is only
+    // litter, which the next Open takes for what it is.
+    backup_.remove();
 }
 
 } // namespace evantor

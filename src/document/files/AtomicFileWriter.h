@@ -1,6 +1,8 @@
 #pragma once
 
 #include "files/FileAccess.h"
+#include "files/SaveBackup.h"
+#include "files/TextDigest.h"
 
 #include <QString>
 
@@ -35,14 +37,19 @@ struct SaveCheck {
 // Writes a file so that the user loses nothing around its bytes: its names,
 // mode with its set-user-ID and set-group-ID bits, owner, group, extended
 // attributes (the ACL, the security label and the file capabilities among
-// them) stay as they were, and access is never widened.
+// them) stay as they were, and access is never widened. The one exception:
+// the system shows trusted.* attributes to root alone, so another user's
+// save by rename cannot give them to the new file and loses them; in place
+// they stay. A file made where there was none is made as any program makes
+// one (mode 0666 less the umask, or the folder's default ACL).
 //
 // The file is the one the name leads to as the system follows names: the
 // folder that holds it is held open from the start, and the file's own name
 // in it is opened without following a link, so a folder or link swapped
 // meanwhile cannot send the save elsewhere. A link that another user owns in
-// a sticky folder that everyone may write is not followed. A symbolic link
-// is written through to its target and stays a link.
+// a sticky folder that everyone may write is not followed, neither as the
+// file's name nor as a folder's on the way. A symbolic link is written
+// through to its target and stays a link.
 //
 // Which way, case by case (POSIX):
 //   new file, folder writable ............................. Rename
@@ -56,6 +63,7 @@ struct SaveCheck {
 //   new file, folder not writable ......................... refused
 //   no write bit at all, or not writable for us ........... refused
 //   marked append-only or immutable (chattr +a, +i) ....... refused
+//   deleted, reached through a link of /proc .............. refused
 //   anything but a regular file (a folder, a pipe, a
 //   device, a socket) ..................................... refused
 //   in place, where a write would clear a set-ID bit or
@@ -71,7 +79,8 @@ struct SaveCheck {
 // In place: the space is reserved first, so that a full disk fails before a
 // byte changes; the old bytes are copied to a backup (beside the file, or in
 // the temporary folder when the folder is not writable; given the file's
-// owner and group) and synced; then the new bytes are written, the file cut
+// owner and group) that records what it belongs to, synced and only then
+// given its name (SaveBackup); then the new bytes are written, the file cut
 // to their length and synced. Any failure writes the old bytes back from the
 // backup and gives back the space reserved; the backup goes once the file
 // holds either text for certain. Only a crash or kill while the new bytes are
@@ -87,13 +96,13 @@ public:
     // What the names of a backup and of a new file beside the target hold
     // between the target's name and their unique ending; Open looks for
     // files so named that a save left behind (SaveLeftovers).
-    static inline const QString kBackupInfix = QStringLiteral(".evantor-backup-");
+    static inline const QString kBackupInfix = SaveBackup::kInfix;
     static inline const QString kNewFileInfix = QStringLiteral(".evantor-new-");
 
-    // sizeOfText is asked for the number of bytes that will be written, and
-    // only when the file is written in place. check, where given, must
-    // outlive the writer.
-    AtomicFileWriter(const QString& path, const std::function<std::int64_t()>& sizeOfText, SaveCheck* check = nullptr);
+    // digestOfText is asked for the length and checksum of the bytes that
+    // will be written, and only when the file is written in place: its
+    // backup records them. check, where given, must outlive the writer.
+    AtomicFileWriter(const QString& path, const std::function<TextDigest()>& digestOfText, SaveCheck* check = nullptr);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -101,11 +110,15 @@ public:
     void write(std::string_view bytes);
     void commit();
 
+    // Throws the refusal that a save of path would meet whatever the user
+    // answered before it: no write bit, no right to write, a mark of the
+    // system. Writes nothing, and opens nothing to write.
+    static void refuseUnwritable(const QString& path);
+
     SaveMethod method() const { return method_; }
 
 private:
-    void startInPlace(const std::function<std::int64_t()>& sizeOfText);
-    bool backUp();
+    void startInPlace(const std::function<TextDigest()>& digestOfText, const FileStamp& identity);
     bool restore();
     void abandon() noexcept;
     [[noreturn]] void cannotCreate() const;
@@ -120,9 +133,7 @@ private:
     file_access::NativeFile target_; // the file itself; on Windows held against others
     file_access::NativeFile out_;    // the new file beside it
     file_access::FilePlace newPlace_;
-    file_access::NativeFile backup_;
-    file_access::FilePlace backupPlace_;
-    bool backupInTemporary_ = false;
+    SaveBackup backup_;
     file_access::WriteClearedMarks marks_;
     std::int64_t oldSize_ = 0;
     std::int64_t written_ = 0;

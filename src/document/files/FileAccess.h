@@ -60,6 +60,12 @@ std::int64_t sizeOf(const NativeFile& file);
 std::int64_t readSome(const NativeFile& file, char* buffer, std::size_t length);
 // Bytes read into buffer from offset; fewer only at the end; -1 on failure.
 std::int64_t readAt(const NativeFile& file, std::int64_t offset, char* buffer, std::size_t length);
+// Back to the start, to read the file once more.
+bool rewind(const NativeFile& file);
+// Where the system has an open file now, every link followed, named as
+// locate() names a place (where it was, for a file deleted meanwhile); name
+// where the system does not say.
+QString placeOf(const NativeFile& file, const QString& name);
 
 // Where a save writes: the file that a name leads to as the system follows
 // names (every link on the way and in the final name, a ".." behind a
@@ -77,15 +83,23 @@ struct FilePlace {
 };
 
 // Finds the place that name leads to. A link owned by another user in a
-// sticky folder that everyone may write is not followed, as the kernel's
-// protected_symlinks would refuse it. False, with the reason, where the
-// name leads nowhere a file could be (a folder on the way is missing, a
-// link loops or is refused).
+// sticky folder that everyone may write is not followed, as the file's name
+// nor as a folder's on the way, as the kernel's protected_symlinks would
+// refuse it as the last name. False, with the reason, where the name leads
+// nowhere a file could be (a folder on the way is missing, a link loops or
+// is refused, or it leads to a file or folder that has been deleted, as
+// /proc/self/fd/N may).
 bool locate(const QString& name, FilePlace& place);
 // What is at place now, a link there not followed.
 FileStamp stampAt(const FilePlace& place);
 // What an open file is now.
 FileStamp stampOf(const NativeFile& file, const FilePlace& place);
+// False, with the reason, where the file at place would refuse a save
+// whatever the user answered about it: a file without any write bit (not
+// even root writes it; on Windows the read-only attribute), one we may not
+// write, or one the system marks append-only or immutable. Opens nothing to
+// write, so no other program hears of a write.
+bool mayWrite(const FilePlace& place);
 
 // What a save needs to know of the file it is about to write.
 struct SaveTarget {
@@ -104,13 +118,31 @@ struct SaveTarget {
 // write, or one the system marks append-only or immutable.
 bool openTarget(const FilePlace& place, NativeFile& file, SaveTarget& target);
 
-// Creates a new empty file for this user alone, named after place's file
-// with suffix and a unique ending of six letters and digits, beside it or
-// in the user's folder for temporary files. created receives its place.
-NativeFile createBeside(const FilePlace& place, const QString& suffix, FilePlace& created);
+// Who may use a file that createBeside() makes.
+enum class NewFileRights {
+    // This user alone, until it is given the rules of the file it replaces.
+    WriterOnly,
+    // Whatever any program's new file gets there (POSIX: mode 0666 less the
+    // umask, or what the folder's default ACL gives): the file a save makes
+    // where there was none.
+    AsAnyNewFile,
+};
+
+// Creates a new empty file for this user alone (or as rights says), named
+// after place's file with suffix and a unique ending of six letters and
+// digits, beside it or in the user's folder for temporary files. created
+// receives its place.
+NativeFile createBeside(const FilePlace& place, const QString& suffix, FilePlace& created,
+                        NewFileRights rights = NewFileRights::WriterOnly);
 NativeFile createTemporary(const FilePlace& place, const QString& suffix, FilePlace& created);
 // The folder in which createTemporary() makes its files, for messages.
 QString temporaryFolder();
+// Gives a file that createBeside() or createTemporary() made with suffix
+// the same name with finalSuffix in its place, its unique ending kept, once
+// the file is on disk, and never over a file that has that name; then puts
+// the name on disk too (POSIX: the folder synced, where it can be). file is
+// the file, open; place receives its new name.
+bool nameFinally(NativeFile& file, FilePlace& place, const QString& suffix, const QString& finalSuffix);
 
 // Gives copy the original's access rules and attributes, to take its place:
 // on POSIX systems mode, owner, group and every extended attribute (the ACL

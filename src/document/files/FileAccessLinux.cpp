@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,8 +16,10 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -142,20 +145,45 @@ QString inFolder(const QString& folder, const QByteArray& name)
     return (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) + QFile::decodeName(name);
 }
 
-// The kernel's protected_symlinks, applied to the one link this program
-// follows itself: in a sticky folder that everyone may write, only a link of
-// our own or of the folder's owner is followed, so that another user cannot
-// send a save elsewhere by planting one.
-bool mayFollow(int folder, const struct stat& link)
+// The kernel's protected_symlinks, applied to every link on the way and not
+// only to the last name, as the kernel does: in a sticky folder that everyone
+// may write, only a link of our own or of the folder's owner is followed, so
+// that another user cannot send a save elsewhere by planting one, as the
+// file's name or as a folder's. linkOnTheWay names a link that stands for a
+// folder; it is empty for the file's own name.
+bool mayFollow(int folder, const struct stat& link, const QString& linkOnTheWay)
 {
     struct stat st {};
     if (::fstat(folder, &st) != 0)
         return fail();
     const uid_t us = ::geteuid();
     if ((st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH) && link.st_uid != us && link.st_uid != st.st_uid)
-        return failBecause(QStringLiteral("it is a link that another user owns, in a folder where everyone may "
-                                          "create files, and such a link is not followed"));
+        return failBecause((linkOnTheWay.isEmpty() ? QStringLiteral("it is a link")
+                                                   : QStringLiteral("%1 on its way is a link").arg(linkOnTheWay))
+                           + QStringLiteral(" that another user owns, in a folder where everyone may create files, "
+                                            "and such a link is not followed"));
     return true;
+}
+
+// The links of /proc lead to a file itself, even to one that no name leads
+// to any more (a program's descriptor of a deleted file, /proc/self/fd/N):
+// their text then names a place where nothing is, and a save would make a
+// new file there. linkOnTheWay as for mayFollow.
+bool refuseDeleted(int folder, const QByteArray& name, const QString& linkOnTheWay)
+{
+    struct statfs fs {};
+    if (::fstatfs(folder, &fs) != 0 || fs.f_type != PROC_SUPER_MAGIC)
+        return true;
+    const NativeFile target(::openat(folder, name.constData(), O_PATH | O_CLOEXEC));
+    struct stat st {};
+    if (!target.isOpen() || ::fstat(fd(target), &st) != 0 || st.st_nlink > 0)
+        return true; // reading the link's text tells the rest
+    if (linkOnTheWay.isEmpty())
+        return failBecause(QStringLiteral("it leads to a file that has been deleted, so the text would be saved "
+                                          "under no name; save it to another file"));
+    return failBecause(QStringLiteral("%1 on its way leads to a folder that has been deleted, so the text would be "
+                                      "saved under no name; save it to another file")
+                           .arg(linkOnTheWay));
 }
 
 bool readLink(int folder, const QByteArray& name, const struct stat& st, QByteArray& text)
@@ -268,15 +296,18 @@ QByteArray uniqueEnding()
 }
 
 NativeFile createIn(const std::shared_ptr<const NativeFile>& folder, const QString& shownFolder, const QByteArray& base,
-                    const QString& suffix, FilePlace& created)
+                    const QString& suffix, FilePlace& created, NewFileRights rights = NewFileRights::WriterOnly)
 {
     const QByteArray stem = base + native(suffix);
+    // Mode 0600: nobody else can read the text while it is written,
+    // whatever the umask. A file of its own is made as any program makes
+    // one, the umask or the folder's default ACL applied by the system.
+    const mode_t mode = rights == NewFileRights::WriterOnly ? S_IRUSR | S_IWUSR : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = stem + uniqueEnding();
-        // Mode 0600: nobody else can read the text while it is written,
-        // whatever the umask; a name planted meanwhile is never opened.
-        const int descriptor = ::openat(int(folder->handle()), name.constData(),
-                                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        // A name planted meanwhile is never opened.
+        const int descriptor =
+            ::openat(int(folder->handle()), name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (descriptor >= 0) {
             created = {folder, name, inFolder(shownFolder, name)};
             return NativeFile(descriptor);
@@ -290,23 +321,30 @@ NativeFile createIn(const std::shared_ptr<const NativeFile>& folder, const QStri
     return {};
 }
 
+// False, with what to do, where the system marks the file so that no save
+// may pass.
+bool refuseMarked(const FilePlace& place)
+{
+    const NativeFile file(
+        ::openat(folderOf(place), place.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    int flags = 0;
+    if (file.isOpen() && ::ioctl(fd(file), FS_IOC_GETFLAGS, &flags) == 0) {
+        if (flags & FS_IMMUTABLE_FL)
+            return failBecause(QStringLiteral("it is marked immutable (chattr +i), so nothing may change it; "
+                                              "root may lift the mark with chattr -i"));
+        if (flags & FS_APPEND_FL)
+            return failBecause(QStringLiteral("it is marked append-only (chattr +a), so its text may only "
+                                              "grow; root may lift the mark with chattr -a"));
+    }
+    return true;
+}
+
 // Why the system says no to writing a file that the mode would let us write.
 bool explainRefusal(const FilePlace& place)
 {
     const int code = errno;
-    if (code == EPERM) {
-        const NativeFile file(::openat(folderOf(place), place.name.constData(),
-                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        int flags = 0;
-        if (file.isOpen() && ::ioctl(fd(file), FS_IOC_GETFLAGS, &flags) == 0) {
-            if (flags & FS_IMMUTABLE_FL)
-                return failBecause(QStringLiteral("it is marked immutable (chattr +i), so nothing may change it; "
-                                                  "root may lift the mark with chattr -i"));
-            if (flags & FS_APPEND_FL)
-                return failBecause(QStringLiteral("it is marked append-only (chattr +a), so its text may only "
-                                                  "grow; root may lift the mark with chattr -a"));
-        }
-    }
+    if (code == EPERM && !refuseMarked(place))
+        return false;
     if (code == ELOOP) // the name became a link after it was followed
         return refuseKind(S_IFLNK);
     return failWith(code);
@@ -335,13 +373,42 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept
     return *this;
 }
 
+namespace {
+
+// What a name given to be read leads to, where that is no file of text.
+bool refuseToRead(const struct stat& st, int descriptor)
+{
+    switch (kindOf(st.st_mode)) {
+    case FileStamp::Kind::Folder:
+        return failWith(EISDIR);
+    case FileStamp::Kind::Pipe:
+        return failBecause(QStringLiteral("it is a pipe (FIFO), not a regular file"));
+    case FileStamp::Kind::Socket:
+        return failBecause(QStringLiteral("it is a socket, not a regular file"));
+    default:
+        if (descriptor >= 0 && ::isatty(descriptor))
+            return failBecause(QStringLiteral("it is a terminal, not a regular file"));
+        return failBecause(QStringLiteral("it is a device, not a regular file"));
+    }
+}
+
+} // namespace
+
 NativeFile openToRead(const QString& path)
 {
     // Non-blocking, so that a named pipe given as a file cannot hang the
     // program; anything but a regular file is refused anyway.
-    NativeFile file(::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const QByteArray name = native(path);
+    NativeFile file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file.isOpen()) {
-        fail();
+        const int code = errno;
+        struct stat st {};
+        // A socket cannot be opened at all: the system's words for that
+        // ("No such device or address") would not say what it is.
+        if (code == ENXIO && ::stat(name.constData(), &st) == 0 && S_ISSOCK(st.st_mode))
+            refuseToRead(st, -1);
+        else
+            failWith(code);
         return {};
     }
     struct stat st {};
@@ -350,7 +417,7 @@ NativeFile openToRead(const QString& path)
         return {};
     }
     if (!S_ISREG(st.st_mode)) {
-        failWith(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
+        refuseToRead(st, fd(file));
         return {};
     }
     return file;
@@ -395,40 +462,78 @@ std::int64_t readAt(const NativeFile& file, std::int64_t offset, char* buffer, s
     return std::int64_t(done);
 }
 
+bool rewind(const NativeFile& file)
+{
+    return ::lseek(fd(file), 0, SEEK_SET) == 0 || fail();
+}
+
+QString placeOf(const NativeFile& file, const QString& name)
+{
+    QString shown = folderPath(fd(file));
+    struct stat st {};
+    // The system names a file that no name leads to any more where it was,
+    // with a word behind.
+    static const QString kDeleted = QStringLiteral(" (deleted)");
+    if (::fstat(fd(file), &st) == 0 && st.st_nlink == 0 && shown.endsWith(kDeleted))
+        shown.chop(kDeleted.size());
+    return shown.isEmpty() ? name : shown;
+}
+
 bool locate(const QString& name, FilePlace& place)
 {
     QByteArray rest = native(name);
-    std::shared_ptr<const NativeFile> base; // what a link's text is read from
-    for (int links = 0;; ++links) {
-        if (rest.isEmpty())
-            return failWith(ENOENT);
-        // The kernel follows the folders, ".." and links among them; only
-        // the last name is looked at here, so that a link there is followed
-        // by the same rules as any other and its target may not exist yet.
-        const qsizetype slash = rest.lastIndexOf('/');
-        const QByteArray folderName = slash < 0 ? QByteArray(".") : rest.left(slash + 1);
-        QByteArray leaf = slash < 0 ? rest : rest.mid(slash + 1);
-        if (leaf.isEmpty())
-            leaf = "."; // a name that ends in a slash names a folder
-        auto folder = std::make_shared<const NativeFile>(openFolder(base ? int(base->handle()) : AT_FDCWD, folderName));
-        if (!folder->isOpen())
-            return fail();
+    if (rest.isEmpty())
+        return failWith(ENOENT);
+    // Name by name, each folder held while the next is looked at in it, so
+    // that every link on the way is seen and followed by the same rules; a
+    // ".." goes up from the folder where the names before it really led.
+    std::shared_ptr<const NativeFile> folder;
+    for (int links = 0;;) {
+        if (!folder || rest.startsWith('/')) {
+            const bool fromTop = rest.startsWith('/');
+            folder = std::make_shared<const NativeFile>(openFolder(AT_FDCWD, fromTop ? QByteArray("/") : "."));
+            if (!folder->isOpen())
+                return fail();
+            while (rest.startsWith('/'))
+                rest.remove(0, 1);
+        }
+        const qsizetype slash = rest.indexOf('/');
+        const bool last = slash < 0;
+        QByteArray part = last ? rest : rest.left(slash);
+        rest = last ? QByteArray() : rest.mid(slash + 1);
+        while (rest.startsWith('/'))
+            rest.remove(0, 1);
+        if (part.isEmpty())
+            part = "."; // the name ends in a slash: it names a folder
+        const bool leaf = last || (rest.isEmpty() && part == ".");
+        const int at = int(folder->handle());
         struct stat st {};
-        const bool found = ::fstatat(int(folder->handle()), leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-        if (!found && errno != ENOENT)
+        const bool found = ::fstatat(at, part.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!found && (errno != ENOENT || !leaf))
             return fail();
-        if (!found || !S_ISLNK(st.st_mode)) {
-            const QString shown = folderPath(int(folder->handle()));
-            place = {folder, leaf, name};
+        if (found && S_ISLNK(st.st_mode)) {
+            if (++links > kMaxLinks)
+                return failWith(ELOOP);
+            QByteArray text;
+            const QString shown = leaf ? QString() : inFolder(folderPath(at), part);
+            if (!mayFollow(at, st, shown) || !refuseDeleted(at, part, shown) || !readLink(at, part, st, text))
+                return false;
+            // The link stands where it was; what follows it comes behind.
+            rest = last ? text : text + '/' + rest;
+            continue;
+        }
+        if (leaf) {
+            const QString shown = folderPath(at);
+            place = {folder, part, name};
             if (!shown.isEmpty())
-                place.path = leaf == "." || leaf == ".." ? shown : inFolder(shown, leaf);
+                place.path = part == "." || part == ".." ? shown : inFolder(shown, part);
             return true;
         }
-        if (links == kMaxLinks)
-            return failWith(ELOOP);
-        if (!mayFollow(int(folder->handle()), st) || !readLink(int(folder->handle()), leaf, st, rest))
-            return false;
-        base = folder;
+        auto next = std::make_shared<const NativeFile>(
+            ::openat(at, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next->isOpen())
+            return fail();
+        folder = std::move(next);
     }
 }
 
@@ -453,6 +558,24 @@ FileStamp stampOf(const NativeFile& file, const FilePlace& place)
         return stampFrom(st, place);
     fail();
     return FileStamp::unreachable(place.path);
+}
+
+bool mayWrite(const FilePlace& place)
+{
+    const int folder = folderOf(place);
+    struct stat st {};
+    if (::fstatat(folder, place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return true; // the save itself says what is there, or makes the file
+    if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        return failWith(EACCES);
+    // The marks, and then the rights as opening the file to write would
+    // weigh them (the mode, an ACL, a read-only medium).
+    if (!refuseMarked(place))
+        return false;
+    if (::faccessat(folder, place.name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0
+        && (errno == EACCES || errno == EROFS || errno == EPERM))
+        return fail();
+    return true;
 }
 
 bool openTarget(const FilePlace& place, NativeFile& file, SaveTarget& target)
@@ -494,7 +617,7 @@ bool openTarget(const FilePlace& place, NativeFile& file, SaveTarget& target)
     return true;
 }
 
-NativeFile createBeside(const FilePlace& place, const QString& suffix, FilePlace& created)
+NativeFile createBeside(const FilePlace& place, const QString& suffix, FilePlace& created, NewFileRights rights)
 {
     if (!place.folder) {
         failWith(EBADF);
@@ -502,7 +625,7 @@ NativeFile createBeside(const FilePlace& place, const QString& suffix, FilePlace
     }
     const qsizetype slash = place.path.lastIndexOf(QLatin1Char('/'));
     return createIn(place.folder, slash < 0 ? QStringLiteral(".") : place.path.left(slash + 1), place.name, suffix,
-                    created);
+                    created, rights);
 }
 
 QString temporaryFolder()
@@ -704,6 +827,39 @@ bool removeFile(const FilePlace& place)
     return ::unlinkat(folderOf(place), place.name.constData(), 0) == 0 || fail();
 }
 
+bool nameFinally(NativeFile& file, FilePlace& place, const QString& suffix, const QString& finalSuffix)
+{
+    const QByteArray from = native(suffix);
+    const qsizetype at = place.name.lastIndexOf(from);
+    const qsizetype shownAt = place.path.lastIndexOf(suffix);
+    if (at < 0 || shownAt < 0)
+        return failWith(EINVAL);
+    QByteArray name = place.name;
+    name.replace(at, from.size(), native(finalSuffix));
+    if (!syncToDisk(file))
+        return false;
+    const int folder = folderOf(place);
+    if (::renameat2(folder, place.name.constData(), folder, name.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return fail();
+        // A file system that cannot refuse to replace: only a name nobody
+        // has is taken, the moment between look and rename aside.
+        struct stat st {};
+        if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            return failWith(EEXIST);
+        if (errno != ENOENT || ::renameat(folder, place.name.constData(), folder, name.constData()) != 0)
+            return fail();
+    }
+    place.name = name;
+    place.path.replace(shownAt, suffix.size(), finalSuffix);
+    // A folder that may not be read cannot be opened to be synced; one
+    // that cannot be synced at all says EINVAL.
+    const NativeFile opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.isOpen())
+        return errno == EACCES || fail();
+    return syncToDisk(opened);
+}
+
 QString absoluteName(const QString& name)
 {
     const QString whole = QDir::isAbsolutePath(name) ? name : QDir::currentPath() + QLatin1Char('/') + name;
@@ -712,7 +868,7 @@ QString absoluteName(const QString& name)
     QStringList parts = whole.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     parts.removeAll(QStringLiteral("."));
     const qsizetype up = parts.lastIndexOf(QStringLiteral(".."));
-    const QString all = QLatin1Char('/') + parts.join(QLatin1Char('/'));
+    QString all = QLatin1Char('/') + parts.join(QLatin1Char('/'));
     if (up < 0)
         return all;
     char* real =

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <windows.h>
@@ -34,6 +35,12 @@ bool failWith(DWORD code)
 bool fail()
 {
     return failWith(GetLastError());
+}
+
+bool failBecause(const QString& reason)
+{
+    lastReason = reason;
+    return false;
 }
 
 std::wstring native(const QString& path)
@@ -70,7 +77,8 @@ NativeFile createIn(const QString& folder, const QString& base, const QString& s
         const QString candidate =
             stem
             + QString::number(QRandomGenerator::global()->generate(), 36).rightJustified(6, QLatin1Char('0')).right(6);
-        const HANDLE handle = CreateFileW(native(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        // DELETE, so that it can be given its final name while it is held.
+        const HANDLE handle = CreateFileW(native(candidate).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             created = FilePlace();
@@ -114,7 +122,16 @@ NativeFile openToRead(const QString& path)
     if (!file.isOpen())
         return {};
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(handleOf(file)) != FILE_TYPE_DISK || !GetFileInformationByHandle(handleOf(file), &info)) {
+    const DWORD type = GetFileType(handleOf(file));
+    if (type == FILE_TYPE_PIPE) {
+        failBecause(QStringLiteral("it is a pipe, not a regular file"));
+        return {};
+    }
+    if (type == FILE_TYPE_CHAR) {
+        failBecause(QStringLiteral("it is a device, not a regular file"));
+        return {};
+    }
+    if (type != FILE_TYPE_DISK || !GetFileInformationByHandle(handleOf(file), &info)) {
         failWith(ERROR_BAD_FILE_TYPE);
         return {};
     }
@@ -163,6 +180,12 @@ std::int64_t readAt(const NativeFile& file, std::int64_t offset, char* buffer, s
     return std::int64_t(done);
 }
 
+bool rewind(const NativeFile& file)
+{
+    LARGE_INTEGER start{};
+    return SetFilePointerEx(handleOf(file), start, nullptr, FILE_BEGIN) || fail();
+}
+
 namespace {
 
 // A name as the system gives it back ("\\?\C:\x", "\\?\UNC\server\share\x"),
@@ -198,12 +221,6 @@ bool finalName(HANDLE handle, QString& name)
         }
         buffer.resize(length + 1);
     }
-}
-
-bool failBecause(const QString& reason)
-{
-    lastReason = reason;
-    return false;
 }
 
 std::int64_t nanoseconds(const FILETIME& time)
@@ -323,6 +340,20 @@ FileStamp stampOf(const NativeFile& file, const FilePlace& place)
     return stampOfHandle(handleOf(file), place);
 }
 
+QString placeOf(const NativeFile& file, const QString& name)
+{
+    QString place;
+    return finalName(handleOf(file), place) ? place : name;
+}
+
+bool mayWrite(const FilePlace& place)
+{
+    const DWORD attributes = GetFileAttributesW(native(place.path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true; // the save itself says what is there, or makes the file
+    return !(attributes & FILE_ATTRIBUTE_READONLY) || failWith(ERROR_ACCESS_DENIED);
+}
+
 bool openTarget(const FilePlace& place, NativeFile& file, SaveTarget& target)
 {
     file = NativeFile();
@@ -357,8 +388,9 @@ bool openTarget(const FilePlace& place, NativeFile& file, SaveTarget& target)
     return true;
 }
 
-NativeFile createBeside(const FilePlace& place, const QString& suffix, FilePlace& created)
+NativeFile createBeside(const FilePlace& place, const QString& suffix, FilePlace& created, NewFileRights)
 {
+    // Every file made here has its folder's rules, as any program's new file.
     const QFileInfo parts(QDir::fromNativeSeparators(place.path));
     return createIn(parts.path(), parts.fileName(), suffix, created);
 }
@@ -486,6 +518,31 @@ bool syncToDisk(const NativeFile& file)
 bool removeFile(const FilePlace& place)
 {
     return DeleteFileW(native(place.path).c_str()) || fail();
+}
+
+bool nameFinally(NativeFile& file, FilePlace& place, const QString& suffix, const QString& finalSuffix)
+{
+    const qsizetype at = place.path.lastIndexOf(suffix);
+    if (at < 0)
+        return failWith(ERROR_INVALID_PARAMETER);
+    QString path = place.path;
+    path.replace(at, suffix.size(), finalSuffix);
+    if (!syncToDisk(file))
+        return false;
+    // Renamed through the handle that holds it, so that no other program
+    // comes between; never over a file of that name.
+    const std::wstring name = native(path);
+    const std::size_t size = sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t);
+    const std::unique_ptr<BYTE[]> buffer(new BYTE[size]());
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.get());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = DWORD(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), rename->FileName);
+    if (!SetFileInformationByHandle(handleOf(file), FileRenameInfo, rename, DWORD(size)))
+        return fail();
+    place.path = path;
+    return true;
 }
 
 QString absoluteName(const QString& name)

@@ -1,13 +1,9 @@
 #include "files/FileNameEncoding.h"
 
 #include "RepositoryError.h"
+#include "files/FolderListing.h"
 
 #include <QFile>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace evantor::file_name_encoding {
 
@@ -82,24 +78,14 @@ std::vector<UnreadableEntry> unreadableEntries(const QString& folder)
     std::vector<UnreadableEntry> entries;
     if (!isReadable(folder))
         return entries;
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return entries;
-    DIR* listing = ::fdopendir(descriptor);
-    if (!listing) {
-        ::close(descriptor);
-        return entries;
-    }
-    while (const dirent* entry = ::readdir(listing)) {
-        const QByteArray bytes(entry->d_name);
-        if (survives(bytes))
-            continue;
-        // As QFileInfo::isFile() judges a readable name: a link is followed.
-        struct stat st {};
-        const bool isFile = ::fstatat(descriptor, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
-        entries.push_back({fromSystem(bytes), QFile::decodeName(bytes), isFile});
-    }
-    ::closedir(listing);
+    file_access::forEachName(folder, [&](const file_access::ListedName& entry) {
+        const QByteArray bytes(entry.name.data(), qsizetype(entry.name.size()));
+        if (!survives(bytes))
+            // As QFileInfo::isFile() judges a readable name: a link is followed.
+            entries.push_back({fromSystem(bytes), QFile::decodeName(bytes),
+                               file_access::followed(folder, entry) == file_access::ListedKind::File});
+        return true;
+    });
     return entries;
 }
 

@@ -1,12 +1,14 @@
 #include "files/LeftoverFiles.h"
 
+#include "files/FolderListing.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,17 +29,12 @@ bool isUniqueEnding(const QByteArray& ending)
     return true;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // A file nobody but a save of the file could have made: a regular file of
 // one name, owned by us or by the file's owner (a save by root leaves its
 // backup to the file's owner).
-bool couldBeASaves(const struct stat& st, const struct stat& original)
+bool couldBeASaves(const struct stat& st, uid_t fileOwner)
 {
-    return S_ISREG(st.st_mode) && st.st_nlink == 1 && (st.st_uid == ::geteuid() || st.st_uid == original.st_uid);
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && (st.st_uid == ::geteuid() || st.st_uid == fileOwner);
 }
 
 // Whether a process has the file open to write: a save that still runs. A
@@ -62,7 +59,7 @@ QByteArray resolved(const QString& path)
     char* name = ::realpath(QFile::encodeName(path).constData(), nullptr);
     if (!name)
         return {};
-    const QByteArray result(name);
+    QByteArray result(name);
     std::free(name);
     return result;
 }
@@ -87,53 +84,63 @@ std::vector<Found> find(const QString& path, const QStringList& infixes, Place p
             return found;
         folder = QFile::encodeName(QDir::tempPath());
     }
-    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return found;
-    DIR* listing = ::fdopendir(descriptor);
-    if (!listing) {
-        ::close(descriptor);
-        return found;
-    }
-    while (const dirent* entry = ::readdir(listing)) {
-        const QByteArray name(entry->d_name);
+    // One descriptor of the folder listed, for all that is found in it.
+    auto listed = std::make_shared<file_access::NativeFile>();
+    file_access::forEachName(QFile::decodeName(folder), [&](const file_access::ListedName& entry) {
+        const int descriptor = entry.folder;
+        const QByteArray name(entry.name.data(), qsizetype(entry.name.size()));
         int kind = 0;
         while (kind < prefixes.size()
                && !(name.startsWith(prefixes[kind]) && isUniqueEnding(name.mid(prefixes[kind].size()))))
             ++kind;
         if (kind == prefixes.size())
-            continue;
-        struct stat listed {};
-        if (::fstatat(descriptor, entry->d_name, &listed, AT_SYMLINK_NOFOLLOW) != 0 || !couldBeASaves(listed, original))
-            continue;
-        // Non-blocking, in case the name became a pipe since.
-        file_access::NativeFile file(
-            ::openat(descriptor, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat opened {};
-        if (!file.isOpen() || ::fstat(int(file.handle()), &opened) != 0 || !sameFile(opened, listed)
-            || !couldBeASaves(opened, original) || isBeingWritten(int(file.handle())))
-            continue;
+            return true;
+        struct stat st {};
+        if (::fstatat(descriptor, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            || !couldBeASaves(st, original.st_uid))
+            return true;
+        if (!listed->isOpen()) {
+            *listed = file_access::NativeFile(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+            if (!listed->isOpen())
+                return false;
+        }
         Found leftover;
         leftover.path = QFile::decodeName(folder + (folder.endsWith('/') ? "" : "/") + name);
         leftover.kind = kind;
-        leftover.file = std::move(file);
-        leftover.size = opened.st_size;
-        leftover.modified = std::int64_t(opened.st_mtim.tv_sec) * 1000000000 + opened.st_mtim.tv_nsec;
-        leftover.device = std::uint64_t(opened.st_dev);
-        leftover.index = std::uint64_t(opened.st_ino);
-        leftover.folder = file_access::NativeFile(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+        leftover.size = st.st_size;
+        leftover.modified = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        leftover.device = std::uint64_t(st.st_dev);
+        leftover.index = std::uint64_t(st.st_ino);
+        leftover.folder = listed;
         leftover.systemName = name;
+        leftover.fileOwner = std::uint32_t(original.st_uid);
         found.push_back(std::move(leftover));
-    }
-    ::closedir(listing);
+        return true;
+    });
     return found;
 }
 
-bool remove(Found& found)
+file_access::NativeFile open(const Found& found)
 {
-    if (!found.folder.isOpen())
+    if (!found.folder || !found.folder->isOpen())
+        return {};
+    // Non-blocking, in case the name became a pipe since.
+    file_access::NativeFile file(::openat(int(found.folder->handle()), found.systemName.constData(),
+                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!file.isOpen() || ::fstat(int(file.handle()), &st) != 0 || std::uint64_t(st.st_dev) != found.device
+        || std::uint64_t(st.st_ino) != found.index || !couldBeASaves(st, uid_t(found.fileOwner))
+        || isBeingWritten(int(file.handle())))
+        return {};
+    return file;
+}
+
+bool remove(const Found& found, file_access::NativeFile& opened)
+{
+    opened = file_access::NativeFile();
+    if (!found.folder || !found.folder->isOpen())
         return false;
-    const int folder = int(found.folder.handle());
+    const int folder = int(found.folder->handle());
     struct stat now {};
     if (::fstatat(folder, found.systemName.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
         || std::uint64_t(now.st_dev) != found.device || std::uint64_t(now.st_ino) != found.index)

@@ -1,5 +1,7 @@
 #include "files/LeftoverFiles.h"
 
+#include "files/FolderListing.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -109,6 +111,14 @@ bool takesNewFiles(const QString& folder)
     return true;
 }
 
+// A file nobody but a save could have made, as far as the file itself
+// says: one name, no folder, no link.
+bool couldBeASaves(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return info.nNumberOfLinks == 1
+           && !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
 std::int64_t ticks(const FILETIME& time)
 {
     return std::int64_t((std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
@@ -141,62 +151,73 @@ std::vector<Found> find(const QString& path, const QStringList& infixes, Place p
             return found;
         folder = QDir::tempPath();
     }
-    WIN32_FIND_DATAW entry{};
-    const HANDLE listing = FindFirstFileExW(native(folder + QStringLiteral("/*")).c_str(), FindExInfoBasic, &entry,
-                                            FindExSearchNameMatch, nullptr, 0);
-    if (listing == INVALID_HANDLE_VALUE)
-        return found;
-    do {
-        const QString name = QString::fromWCharArray(entry.cFileName);
+    file_access::forEachName(folder, [&](const file_access::ListedName& entry) {
+        const QString name = file_access::nameText(entry.name);
         // Names on Windows match whatever their letter case.
         int kind = 0;
         while (kind < prefixes.size()
                && !(name.startsWith(prefixes[kind], Qt::CaseInsensitive)
                     && isUniqueEnding(QStringView(name).mid(prefixes[kind].size()))))
             ++kind;
-        if (kind == prefixes.size())
-            continue;
-        if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-            continue;
+        if (kind == prefixes.size() || entry.kind != file_access::ListedKind::File)
+            return true;
         const QString file = folder + QLatin1Char('/') + name;
-        // The link itself, were the name one now; DELETE, so that the very
-        // file checked is the one removed.
-        file_access::NativeFile opened(reinterpret_cast<std::intptr_t>(
-            CreateFileW(native(file).c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
-        if (handleOf(opened) == INVALID_HANDLE_VALUE)
-            continue;
+        // Opened only to ask about it, the link itself were the name one
+        // now: this asks no program to let go of it, and is closed again.
+        const file_access::NativeFile asked(reinterpret_cast<std::intptr_t>(
+            CreateFileW(native(file).c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+        if (handleOf(asked) == INVALID_HANDLE_VALUE)
+            return true;
         BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(handleOf(opened), &info) || info.nNumberOfLinks != 1
-            || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-            || !isOneOf(ownerOf(handleOf(opened)), owners))
-            continue;
+        if (!GetFileInformationByHandle(handleOf(asked), &info) || !couldBeASaves(info)
+            || !isOneOf(ownerOf(handleOf(asked)), owners))
+            return true;
         Found leftover;
         leftover.path = QDir::toNativeSeparators(file); // named beside the file, as Windows names it
         leftover.kind = kind;
-        leftover.file = std::move(opened);
         leftover.size = std::int64_t((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
         leftover.modified = ticks(info.ftLastWriteTime);
         leftover.device = info.dwVolumeSerialNumber;
         leftover.index = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
         found.push_back(std::move(leftover));
-    } while (FindNextFileW(listing, &entry));
-    FindClose(listing);
+        return true;
+    });
     return found;
 }
 
-bool remove(Found& found)
+file_access::NativeFile open(const Found& found)
 {
-    if (!found.file.isOpen())
+    // Shared for reading alone: a save that still writes the file holds it
+    // for itself, and this fails. DELETE, so that the very file checked is
+    // the one removed.
+    file_access::NativeFile opened(
+        reinterpret_cast<std::intptr_t>(CreateFileW(native(found.path).c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ,
+                                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
+    if (handleOf(opened) == INVALID_HANDLE_VALUE)
+        return file_access::NativeFile();
+    BY_HANDLE_FILE_INFORMATION info{};
+    // The file checked when it was found, so its owner is the one checked.
+    if (!GetFileInformationByHandle(handleOf(opened), &info) || !couldBeASaves(info)
+        || info.dwVolumeSerialNumber != found.device
+        || ((std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow) != found.index)
+        return file_access::NativeFile();
+    return opened;
+}
+
+bool remove(const Found&, file_access::NativeFile& opened)
+{
+    if (!opened.isOpen())
         return false;
     // The handle is the file that was checked, whatever its name leads to
     // now; it goes once the handle is closed.
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    if (!SetFileInformationByHandle(handleOf(found.file), FileDispositionInfo, &disposition, sizeof disposition))
-        return false;
-    found.file = file_access::NativeFile();
-    return true;
+    const bool removed =
+        SetFileInformationByHandle(handleOf(opened), FileDispositionInfo, &disposition, sizeof disposition);
+    opened = file_access::NativeFile();
+    return removed;
 }
 
 } // namespace evantor::leftover_files

@@ -2,6 +2,9 @@
 
 #include "RepositoryError.h"
 #include "files/AtomicFileWriter.h"
+#include "files/FileNameEncoding.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <cstring>
@@ -17,22 +20,39 @@ namespace {
 
 constexpr std::size_t kChunk = std::size_t(1) << 20;
 
-// Whether two open files of the sizes given hold the same bytes.
-bool sameBytes(const fa::NativeFile& a, std::int64_t sizeOfA, const fa::NativeFile& b, std::int64_t sizeOfB)
+enum Kind { Backup, NewFile, Partial };
+
+// Whether the first length bytes of file are those of other from otherAt.
+bool holdsTheSame(const fa::NativeFile& file, std::int64_t length, const fa::NativeFile& other, std::int64_t otherAt)
 {
-    if (sizeOfA != sizeOfB)
-        return false;
     const std::unique_ptr<char[]> one(new char[kChunk]);
-    const std::unique_ptr<char[]> other(new char[kChunk]);
-    for (std::int64_t at = 0; at < sizeOfA;) {
-        const std::size_t want = std::size_t(std::min<std::int64_t>(sizeOfA - at, std::int64_t(kChunk)));
-        const std::int64_t got = fa::readAt(a, at, one.get(), want);
-        if (got <= 0 || fa::readAt(b, at, other.get(), want) != got
-            || std::memcmp(one.get(), other.get(), std::size_t(got)) != 0)
+    const std::unique_ptr<char[]> two(new char[kChunk]);
+    for (std::int64_t at = 0; at < length;) {
+        const std::size_t want = std::size_t(std::min<std::int64_t>(length - at, std::int64_t(kChunk)));
+        const std::int64_t got = fa::readAt(file, at, one.get(), want);
+        if (got <= 0 || fa::readAt(other, otherAt + at, two.get(), want) != got
+            || std::memcmp(one.get(), two.get(), std::size_t(got)) != 0)
             return false;
         at += got;
     }
     return true;
+}
+
+// The digest of the bytes of file from offset on; nothing where they cannot
+// be read.
+std::optional<TextDigest> digestFrom(const fa::NativeFile& file, std::int64_t offset)
+{
+    TextDigester digester;
+    const std::unique_ptr<char[]> chunk(new char[kChunk]);
+    for (std::int64_t at = offset;;) {
+        const std::int64_t got = fa::readAt(file, at, chunk.get(), kChunk);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return digester.digest();
+        digester.add(std::string_view(chunk.get(), std::size_t(got)));
+        at += got;
+    }
 }
 
 } // namespace
@@ -42,57 +62,162 @@ SaveLeftovers::SaveLeftovers(const QString& path) : path_(path)
     // Closed again before anything is restored: on Windows a save cannot
     // take a file that is open here.
     const fa::NativeFile file = fa::openToRead(path);
-    if (!file.isOpen())
+    fa::FilePlace place;
+    if (!file.isOpen() || !fa::locate(path, place))
         return;
-    const std::int64_t size = fa::sizeOf(file);
-    enum Kind { Backup, NewFile };
-    const auto sweep = [&](std::vector<lf::Found> found) {
-        for (lf::Found& leftover : found) {
-            if (size >= 0 && sameBytes(file, size, leftover.file, leftover.size))
-                lf::remove(leftover);
-            // A new file that never took the file's place may hold the text
-            // of a save killed just before: it stays for the user to find.
-            else if (leftover.kind == Backup)
-                backups_.push_back(std::move(leftover));
-        }
-    };
+    file_ = fa::stampOf(file, place);
+    if (file_.kind != FileStamp::Kind::Regular)
+        return;
+    const std::int64_t size = file_.size;
+    std::vector<lf::Found> found =
+        lf::find(path, {SaveBackup::kInfix, AtomicFileWriter::kNewFileInfix, SaveBackup::kPartialInfix},
+                 lf::Place::BesideTheFile);
     // Only backups go to the temporary folder.
-    sweep(lf::find(path, {AtomicFileWriter::kBackupInfix, AtomicFileWriter::kNewFileInfix}, lf::Place::BesideTheFile));
-    sweep(lf::find(path, {AtomicFileWriter::kBackupInfix}, lf::Place::TemporaryFolder));
-    std::stable_sort(backups_.begin(), backups_.end(),
+    for (lf::Found& leftover :
+         lf::find(path, {SaveBackup::kInfix, SaveBackup::kPartialInfix}, lf::Place::TemporaryFolder)) {
+        leftover.kind = leftover.kind == 0 ? Backup : Partial;
+        found.push_back(std::move(leftover));
+    }
+    std::stable_sort(found.begin(), found.end(),
                      [](const lf::Found& a, const lf::Found& b) { return a.modified > b.modified; });
+
+    // Read once, and only where a backup made for this file asks for it.
+    std::optional<std::optional<TextDigest>> now;
+    const auto digestOfFile = [&]() -> const std::optional<TextDigest>& {
+        if (!now)
+            now = digestFrom(file, 0);
+        return *now;
+    };
+    const auto isWholeCopy = [&](const fa::NativeFile& opened, std::int64_t at, std::int64_t length) {
+        return length == size && holdsTheSame(file, length, opened, at);
+    };
+    // Each is opened, looked at and closed in turn: however many there
+    // are, they take a descriptor at a time.
+    for (lf::Found& leftover : found) {
+        fa::NativeFile opened = lf::open(leftover);
+        if (!opened.isOpen())
+            continue;
+        if (leftover.kind == Partial) {
+            // Its save was still copying the old text: it had not touched
+            // the file.
+            lf::remove(leftover, opened);
+            continue;
+        }
+        if (leftover.kind == NewFile) {
+            // One of another text may hold the text of a save killed just
+            // before its rename: it stays for the user to find.
+            if (isWholeCopy(opened, 0, leftover.size))
+                lf::remove(leftover, opened);
+            continue;
+        }
+        BackupRecord record;
+        std::int64_t textAt = 0;
+        const BackupRecord::Reading reading = BackupRecord::read(opened, leftover.size, record, textAt);
+        if (reading == BackupRecord::Reading::NoRecord) {
+            if (isWholeCopy(opened, 0, leftover.size))
+                lf::remove(leftover, opened);
+            else
+                kept_.push_back({leftover.path, Reason::NoRecord});
+            continue;
+        }
+        if (reading == BackupRecord::Reading::Broken) {
+            kept_.push_back({leftover.path, Reason::Unproven});
+            continue;
+        }
+        if (record.device != file_.device || record.inode != file_.inode) {
+            // Another file's, which its own Open deals with; one made for a
+            // file this one has replaced is named.
+            if (record.path == place.path)
+                kept_.push_back({leftover.path, Reason::EarlierFile});
+            continue;
+        }
+        const std::optional<TextDigest>& digest = digestOfFile();
+        if (!digest)
+            return;
+        // The save had finished, or not yet begun to write: the file holds
+        // a whole text, which the user saved or never left.
+        if (*digest == record.newText) {
+            lf::remove(leftover, opened);
+            continue;
+        }
+        if (*digest == record.oldText) {
+            if (isWholeCopy(opened, textAt, record.oldText.size))
+                lf::remove(leftover, opened);
+            else
+                kept_.push_back({leftover.path, Reason::Unproven});
+            continue;
+        }
+        // The file is torn.
+        if (offered_) {
+            kept_.push_back({leftover.path, Reason::OlderBackup});
+            continue;
+        }
+        if (digestFrom(opened, textAt) != record.oldText) {
+            kept_.push_back({leftover.path, Reason::Unproven});
+            continue;
+        }
+        offeredPath_ = leftover.path;
+        offered_ = std::move(leftover);
+        record_ = std::move(record);
+        textAt_ = textAt;
+    }
 }
 
-std::vector<QString> SaveLeftovers::differingBackups() const
+void SaveLeftovers::restore()
 {
-    std::vector<QString> paths;
-    for (const lf::Found& backup : backups_)
-        paths.push_back(backup.path);
-    return paths;
-}
-
-void SaveLeftovers::restore(std::size_t index)
-{
-    lf::Found& backup = backups_.at(index);
+    if (!offered_)
+        return;
+    const QString backupPath = file_name_encoding::shown(offered_->path);
+    // Only the very file the backup was found for takes its text.
+    const FileStamp now = FileStamp::of(path_);
+    if (!(now == file_)) {
+        if (now.exists && !now.place.isEmpty() && now.place != file_.place)
+            throw RepositoryError(QStringLiteral("Cannot create file %1: the name now leads to another file, %2, not "
+                                                 "the one the backup %3 was found for, so nothing was written")
+                                      .arg(path_, QDir::toNativeSeparators(now.place), backupPath),
+                                  RepositoryError::Kind::Refused);
+        throw RepositoryError(QStringLiteral("Cannot create file %1: it changed after the backup %2 was found for "
+                                             "it, so nothing was written")
+                                  .arg(path_, backupPath),
+                              RepositoryError::Kind::Refused);
+    }
+    const auto changedBackup = [&] {
+        return RepositoryError(
+            QStringLiteral("The backup %1 changed after it was checked, so it was not restored").arg(backupPath));
+    };
+    fa::NativeFile backup = lf::open(*offered_);
+    if (!backup.isOpen())
+        throw changedBackup();
+    SaveCheck check{file_, std::nullopt};
     {
-        AtomicFileWriter writer(path_, [&backup] { return backup.size; });
+        AtomicFileWriter writer(
+            path_, [this] { return record_.oldText; }, &check);
+        TextDigester digester;
         const std::unique_ptr<char[]> chunk(new char[kChunk]);
-        for (std::int64_t at = 0;;) {
-            const std::int64_t got = fa::readAt(backup.file, at, chunk.get(), kChunk);
+        for (std::int64_t at = 0; at < record_.oldText.size;) {
+            const std::size_t want =
+                std::size_t(std::min<std::int64_t>(record_.oldText.size - at, std::int64_t(kChunk)));
+            const std::int64_t got = fa::readAt(backup, textAt_ + at, chunk.get(), want);
             if (got < 0)
                 throw RepositoryError(
-                    QStringLiteral("Stream read error in file %1: %2").arg(backup.path, fa::failureReason()));
+                    QStringLiteral("Stream read error in file %1: %2").arg(backupPath, fa::failureReason()));
             if (got == 0)
                 break;
-            writer.write(std::string_view(chunk.get(), std::size_t(got)));
+            const std::string_view piece(chunk.get(), std::size_t(got));
+            writer.write(piece);
+            digester.add(piece);
             at += got;
         }
+        // Not committed, the writer leaves the file as it was.
+        if (digester.digest() != record_.oldText)
+            throw changedBackup();
         writer.commit();
     }
-    // The file holds the backup's bytes now: a backup that cannot go is a
-    // whole copy, which the next look removes.
-    lf::remove(backup);
-    backups_.erase(backups_.begin() + std::ptrdiff_t(index));
+    // The file holds the backup's text now: a backup that cannot go is a
+    // backup of a file that holds its old text, which the next look removes.
+    lf::remove(*offered_, backup);
+    offered_.reset();
+    offeredPath_.reset();
 }
 
 } // namespace evantor

@@ -27,7 +27,7 @@ PathRows::PathRows(const LineBuffer& text) : revision_(text.Revision())
                 path = name;
         } else if (inEntry && (ini.hasKey("Icon") || ini.hasKey("Ancestor"))) {
             kind = ini.hasKey("Icon") ? Kind::Icon : Kind::Ancestor;
-            path = ini.readValue();
+            path = ini.value();
         }
         if (!path.empty()) {
             const std::int32_t section = kind == Kind::Header ? std::int32_t(sections_.size()) - 1 : -1;

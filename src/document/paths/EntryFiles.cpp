@@ -1,9 +1,8 @@
 #include "paths/EntryFiles.h"
 
-#include "check/NameSet.h"
-#include "paths/FolderNames.h"
 #include "text/CodePage.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -17,51 +16,36 @@ bool isAscii(std::string_view bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-void assignUtf8(const QString& s, std::string& out)
-{
-    const QByteArray bytes = s.toUtf8();
-    out.assign(bytes.constData(), std::size_t(bytes.size()));
-}
-
-// A name in UTF-8, as Wine and Windows compare names: by Unicode's case
-// folding, which for ASCII is its small letters.
-void foldUtf8(std::string_view name, std::string& key)
-{
-    if (!isAscii(name)) {
-        assignUtf8(QString::fromUtf8(name.data(), qsizetype(name.size())).toCaseFolded(), key);
-        return;
-    }
-    key.resize(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        key[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-    }
-}
-
 bool isSeparator(char c)
 {
     return c == '\\' || c == '/';
 }
 
+// The names of a Windows path's part, "\" and "/" alike.
+QStringList windowsNames(const QString& part)
+{
+    return QString(part).replace(QLatin1Char('/'), QLatin1Char('\\')).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 struct EntryFiles::Folder {
-    bool exists = true;
-    bool listed = false; // names holds every file; else each is looked up
+    // Nothing where the folder cannot be reached at all.
+    const ListedFolders::Folder* listing = nullptr;
     bool foldCase = true;
     QString native;
-    NameSet names;
 };
 
-EntryFiles::EntryFiles(const CodePage& codePage, System system, WindowsPathReader windowsPaths)
-    : codePage_(&codePage), system_(system), windowsPaths_(std::move(windowsPaths))
+EntryFiles::EntryFiles(const CodePage& codePage, System system, std::optional<WinePrefix> prefix,
+                       const QString& repositoryFile)
+    : codePage_(&codePage), system_(system), prefix_(std::move(prefix)), repositoryFile_(repositoryFile)
 {
 }
 
 EntryFiles::EntryFiles(EntryFiles&&) noexcept = default;
 EntryFiles::~EntryFiles() = default;
 
-EntryFiles::Shape EntryFiles::shapeOf(std::string_view path) const
+EntryFiles::Shape EntryFiles::shapeOf(std::string_view path)
 {
     const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     if (path.size() >= 3 && letter(path[0]) && path[1] == ':' && isSeparator(path[2]))
@@ -70,17 +54,24 @@ EntryFiles::Shape EntryFiles::shapeOf(std::string_view path) const
         return Shape::Network;
     if (!path.empty() && path[0] == '/')
         return Shape::Rooted;
-    // "C:Unit1" and "\Unit1" too: the IDE's own folder or drive completes them.
     return Shape::Relative;
 }
 
-EntryFiles::Lookup EntryFiles::find(std::string_view path)
+bool EntryFiles::isLookedUpBeside(std::string_view path)
+{
+    return shapeOf(path) == Shape::Relative && !path.empty() && !isSeparator(path[0])
+           && !(path.size() >= 2 && path[1] == ':');
+}
+
+EntryFiles::Lookup EntryFiles::find(std::string_view path, std::string_view project)
 {
     const Shape shape = shapeOf(path);
     const bool windows = system_ == System::Windows;
     switch (shape) {
     case Shape::Relative:
-        return {Presence::NotReadable, Unreadable::RelativeName};
+        if (!isLookedUpBeside(path) || repositoryFile_.isEmpty())
+            return {Presence::NotReadable, Unreadable::RelativeName};
+        return findRelative(path, project);
     case Shape::Network:
         if (!windows)
             return {Presence::NotReadable, Unreadable::NetworkPath};
@@ -90,28 +81,22 @@ EntryFiles::Lookup EntryFiles::find(std::string_view path)
             return {Presence::NotReadable, Unreadable::PosixPath};
         break;
     case Shape::Drive:
-        if (!windows && !windowsPaths_)
+        if (windows)
+            break;
+        if (!prefix_)
             return {Presence::NotReadable, Unreadable::NoWinePrefix};
-        if (!windows && !driveKnown(path[0]))
+        if (!prefix_->hasDrive(QLatin1Char(path[0])))
             return {Presence::NotReadable, Unreadable::UnknownDrive};
+        if (prefix_->driveLinkLoops(QLatin1Char(path[0])))
+            return {Presence::NotReadable, Unreadable::LoopingDrive};
         break;
     }
     // A native path of Linux may hold backslashes in its names.
     const std::size_t separator = shape == Shape::Rooted ? path.rfind('/') : path.find_last_of("\\/");
     const std::string_view name = path.substr(separator + 1);
-    if (name.empty())
-        return {Presence::Missing};
     // The root keeps its separator: "C:\", "/".
     const std::size_t rootLength = shape == Shape::Drive ? 3 : shape == Shape::Rooted ? 1 : 0;
-    Folder& folder = folderOf(path.substr(0, std::max(separator, rootLength)), shape);
-    if (!folder.exists)
-        return {Presence::Missing};
-    if (folder.listed)
-        return {folder.names.find(nameKey(name, folder.foldCase)) != NameSet::kNone ? Presence::Exists
-                                                                                    : Presence::Missing};
-    // A folder that may be entered but not listed: the name as it stands.
-    const QFileInfo file(folder.native + QLatin1Char('/') + codePage_->toUnicode(name));
-    return {file.isFile() ? Presence::Exists : Presence::Missing};
+    return {presenceIn(folderOf(path.substr(0, std::max(separator, rootLength)), shape), name)};
 }
 
 EntryFiles::Folder& EntryFiles::folderOf(std::string_view folderBytes, Shape shape)
@@ -128,60 +113,121 @@ EntryFiles::Folder& EntryFiles::folderOf(std::string_view folderBytes, Shape sha
     auto [at, added] = folders_.try_emplace(std::move(key));
     if (added) {
         at->second = std::make_unique<Folder>();
-        list(*at->second, folderBytes, shape);
+        Folder& folder = *at->second;
+        folder.foldCase = shape != Shape::Rooted;
+        const QString path = codePage_->toUnicode(folderBytes);
+        if (shape == Shape::Drive && system_ == System::Posix)
+            folder.native = prefix_->nativePath(path, listed_).value_or(QString());
+        else
+            folder.native = path;
+        if (!folder.native.isEmpty() && (system_ == System::Posix || rootAnswers(folderBytes, shape)))
+            folder.listing = &listed_.at(folder.native);
     }
     lastFolderBytes_ = folderBytes;
     lastFolder_ = at->second.get();
     return *lastFolder_;
 }
 
-void EntryFiles::list(Folder& folder, std::string_view folderBytes, Shape shape)
+EntryFiles::Folder& EntryFiles::nativeFolder(const QString& native)
 {
-    folder.foldCase = shape != Shape::Rooted;
-    const QString path = codePage_->toUnicode(folderBytes);
-    if (shape == Shape::Drive && system_ == System::Posix) {
-        const std::optional<QString> native = windowsPaths_(path);
-        if (!native) {
-            folder.exists = false;
-            return;
-        }
-        folder.native = *native;
-    } else {
-        folder.native = path;
+    auto [at, added] = nativeFolders_.try_emplace(native);
+    if (added) {
+        at->second = std::make_unique<Folder>();
+        at->second->native = native;
+        at->second->listing = &listed_.at(native);
     }
-    if (system_ == System::Windows && !rootAnswers(folderBytes, shape)) {
-        folder.exists = false;
-        return;
-    }
-    std::string key;
-    const file_access::Listing listing = file_access::forEachFileName(folder.native, [&](std::string_view name) {
-        if (!folder.foldCase) {
-            folder.names.insert(name);
-            return;
-        }
-        foldUtf8(name, key);
-        folder.names.insert(key);
-    });
-    switch (listing) {
-    case file_access::Listing::Listed:
-        folder.listed = true;
-        break;
-    case file_access::Listing::NoFolder:
-        folder.exists = false;
-        break;
-    case file_access::Listing::Unreadable:
-        break;
-    }
+    return *at->second;
 }
 
-bool EntryFiles::driveKnown(char letter)
+EntryFiles::Presence EntryFiles::presenceIn(const Folder& folder, std::string_view name)
 {
-    const int index = (letter | 0x20) - 'a';
-    if (drives_[std::size_t(index)] == 0) {
-        const QString root = QString(QLatin1Char(letter)) + QStringLiteral(":\\");
-        drives_[std::size_t(index)] = windowsPaths_(root) ? 1 : -1;
+    if (!folder.listing || folder.listing->state() == ListedFolders::State::Missing)
+        return Presence::Missing;
+    if (name.empty())
+        return Presence::Folder;
+    const auto asItStands = [&] {
+        const QFileInfo file(folder.native + QLatin1Char('/') + codePage_->toUnicode(name));
+        return file.isFile() ? Presence::Exists : file.isDir() ? Presence::Folder : Presence::Missing;
+    };
+    // A folder that may be entered but not listed: the name as it stands.
+    if (folder.listing->state() == ListedFolders::State::Unlistable)
+        return asItStands();
+    const std::string& key = nameKey(name);
+    const bool file = folder.listing->hasFile(key);
+    if (!file && !folder.listing->hasFolder(key))
+        return Presence::Missing;
+    if (!folder.foldCase)
+        return asItStands(); // letter case counts, and the listing keeps names without it
+    return file ? Presence::Exists : Presence::Folder;
+}
+
+EntryFiles::Lookup EntryFiles::findRelative(std::string_view path, std::string_view project)
+{
+    placeRelatives();
+    relatives_.used = true;
+    const std::size_t separator = path.find_last_of("\\/");
+    const std::string_view folderBytes =
+        separator == std::string_view::npos ? std::string_view() : path.substr(0, separator);
+    const std::string_view name = path.substr(separator == std::string_view::npos ? 0 : separator + 1);
+
+    // A project's names lie in its own folder under ObjRepos, named after it.
+    QString first = relatives_.objRepos;
+    if (!project.empty() && !first.isEmpty()) {
+        std::string_view projectName = project.substr(project.find_last_of("\\/") + 1);
+        if (const auto dot = projectName.rfind('.'); dot != std::string_view::npos && dot > 0)
+            projectName = projectName.substr(0, dot);
+        codePage_->caseKey(projectName, key_);
+        auto [at, added] = projectFolders_.try_emplace(key_);
+        if (added) {
+            at->second = listed_.wayDown(relatives_.objRepos, {codePage_->toUnicode(projectName)});
+            if (!QFileInfo(at->second).isDir())
+                at->second.clear();
+        }
+        first = at->second;
     }
-    return drives_[std::size_t(index)] > 0;
+    bool folder = false;
+    for (const QString* base : {&first, &relatives_.own}) {
+        if (base->isEmpty())
+            continue;
+        const Presence presence = presenceIn(relativeFolder(*base, folderBytes), name);
+        if (presence == Presence::Exists)
+            return {Presence::Exists};
+        folder = folder || presence == Presence::Folder;
+    }
+    return {folder ? Presence::Folder : Presence::Missing};
+}
+
+// The folder below base that folderBytes names, its way down found once.
+EntryFiles::Folder& EntryFiles::relativeFolder(const QString& base, std::string_view folderBytes)
+{
+    if (folderBytes.empty())
+        return nativeFolder(base);
+    codePage_->caseKey(folderBytes, key_);
+    std::replace(key_.begin(), key_.end(), '/', '\\');
+    key_.push_back('\0');
+    const QByteArray baseBytes = base.toUtf8();
+    key_.append(baseBytes.constData(), std::size_t(baseBytes.size()));
+    auto [at, added] = relativeFolders_.try_emplace(key_, nullptr);
+    if (added)
+        at->second = &nativeFolder(listed_.wayDown(base, windowsNames(codePage_->toUnicode(folderBytes))));
+    return *at->second;
+}
+
+void EntryFiles::placeRelatives()
+{
+    if (relativesPlaced_)
+        return;
+    relativesPlaced_ = true;
+    relatives_.own = QFileInfo(repositoryFile_).absolutePath();
+    const QString parent = QDir::cleanPath(relatives_.own + QStringLiteral("/.."));
+    const QString objRepos = listed_.wayDown(parent, {QStringLiteral("ObjRepos")});
+    if (parent != relatives_.own && QFileInfo(objRepos).isDir())
+        relatives_.objRepos = objRepos;
+}
+
+EntryFiles::RelativePlaces EntryFiles::relativePlaces() const
+{
+    return relatives_;
 }
 
 bool EntryFiles::rootAnswers(std::string_view folderBytes, Shape shape)
@@ -200,19 +246,18 @@ bool EntryFiles::rootAnswers(std::string_view folderBytes, Shape shape)
     codePage_->caseKey(root, key);
     const auto [at, added] = roots_.try_emplace(std::move(key), true);
     if (added)
-        at->second = file_access::forEachFileName(codePage_->toUnicode(root), [](std::string_view) {})
-                     != file_access::Listing::NoFolder;
+        at->second = listed_.at(codePage_->toUnicode(root)).state() != ListedFolders::State::Missing;
     return at->second;
 }
 
-const std::string& EntryFiles::nameKey(std::string_view bytes, bool foldCase)
+const std::string& EntryFiles::nameKey(std::string_view bytes)
 {
-    if (!isAscii(bytes))
-        assignUtf8(foldCase ? codePage_->toUnicode(bytes).toCaseFolded() : codePage_->toUnicode(bytes), key_);
-    else if (foldCase)
-        foldUtf8(bytes, key_);
-    else
-        key_.assign(bytes);
+    if (isAscii(bytes)) {
+        ListedFolders::keyOf(bytes, key_);
+    } else {
+        const QByteArray utf8 = codePage_->toUnicode(bytes).toUtf8();
+        ListedFolders::keyOf(std::string_view(utf8.constData(), std::size_t(utf8.size())), key_);
+    }
     return key_;
 }
 

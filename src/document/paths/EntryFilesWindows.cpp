@@ -1,14 +1,12 @@
 #include "paths/EntryFiles.h"
 
-#include "paths/WinePrefix.h"
-
 namespace evantor {
 
 // The IDE runs on this system: its paths lead where they say.
-EntryFiles EntryFiles::forSystem(const CodePage& codePage, const std::optional<WinePrefix>&)
+EntryFiles EntryFiles::forSystem(const CodePage& codePage, const std::optional<WinePrefix>&,
+                                 const QString& repositoryFile)
 {
-    return EntryFiles(codePage, System::Windows,
-                      [](const QString& windowsPath) { return std::optional<QString>(windowsPath); });
+    return EntryFiles(codePage, System::Windows, std::nullopt, repositoryFile);
 }
 
 } // namespace evantor

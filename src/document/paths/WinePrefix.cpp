@@ -1,13 +1,22 @@
 #include "paths/WinePrefix.h"
 
+#include "files/FolderListing.h"
+#include "paths/ListedFolders.h"
 #include "text/LineBuffer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
 #include <string_view>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace evantor {
 
@@ -66,17 +75,29 @@ bool windowsCanName(const QString& name)
                         [](QChar c) { return c.unicode() < 0x20 || QStringView(u"\\:*?\"<>|").contains(c); });
 }
 
-// The name of an entry of folder that equals name but for letter case, as
-// Wine looks a name up that is not there as written; empty when none does.
-QString entryIgnoringCase(const QString& folder, const QString& name)
+// Whether the user who runs this program owns the folder, as Wine demands
+// of its prefix; a link is followed, as Wine follows it.
+bool ownFolder(const QString& folder)
 {
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    }
-    return {};
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+    return true;
+#else
+    struct stat status {};
+    return ::stat(QFile::encodeName(folder).constData(), &status) == 0 && status.st_uid == ::getuid();
+#endif
+}
+
+// Whether following the link never ends: a drive that leads round to itself.
+bool linkLoops(const QString& link)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(link);
+    return false;
+#else
+    struct stat status {};
+    return ::stat(QFile::encodeName(link).constData(), &status) != 0 && errno == ELOOP;
+#endif
 }
 
 enum class EntryPath { None, Windows, Native };
@@ -118,22 +139,24 @@ bool entriesNameWindowsPaths(const LineBuffer& text)
 std::optional<WinePrefix> WinePrefix::at(const QString& folder)
 {
     const QString devices = join(folder, kDevices);
-    if (!QFileInfo(devices).isDir())
+    if (!QFileInfo(devices).isDir() || !ownFolder(folder) || !ownFolder(devices))
         return std::nullopt;
     WinePrefix prefix;
     prefix.root_ = folder;
     // Dangling links too: a drive whose folder is gone is still the prefix's.
-    const QStringList names =
-        QDir(devices).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QString& name : names) {
+    file_access::forEachName(devices, [&](const file_access::ListedName& entry) {
+        const QString name = file_access::nameText(entry.name);
         // Wine looks its drives up as "c:" .. "z:", in small letters.
         if (name.size() != 2 || name[1] != QLatin1Char(':') || name[0].unicode() < u'a' || name[0].unicode() > u'z')
-            continue;
+            return true;
         Drive drive{name[0].toUpper(), join(devices, name), QFileInfo(join(devices, name)).canonicalFilePath()};
-        if (!QFileInfo(drive.folder).isDir())
+        if (!QFileInfo(drive.folder).isDir()) {
             drive.folder.clear();
+            drive.loops = linkLoops(drive.link);
+        }
         prefix.drives_.push_back(drive);
-    }
+        return true;
+    });
     if (prefix.drives_.empty())
         return std::nullopt;
     std::sort(prefix.drives_.begin(), prefix.drives_.end(),
@@ -194,7 +217,19 @@ std::optional<QString> WinePrefix::windowsPath(const QString& nativePath) const
     return QString(best->letter) + QStringLiteral(":\\") + names.join(QLatin1Char('\\'));
 }
 
+bool WinePrefix::driveLinkLoops(QChar letter) const
+{
+    const Drive* d = drive(letter);
+    return d && d->loops;
+}
+
 std::optional<QString> WinePrefix::nativePath(const QString& windowsPath) const
+{
+    ListedFolders folders;
+    return nativePath(windowsPath, folders);
+}
+
+std::optional<QString> WinePrefix::nativePath(const QString& windowsPath, ListedFolders& folders) const
 {
     // "C:" alone or followed by a separator; "C:Work" would be relative to
     // the drive's current folder, "\\server\share" is no drive's at all.
@@ -205,31 +240,9 @@ std::optional<QString> WinePrefix::nativePath(const QString& windowsPath) const
     const Drive* d = drive(windowsPath[0]);
     if (!d)
         return std::nullopt;
-    QStringList names;
-    const QStringList written = QString(windowsPath.mid(2))
-                                    .replace(QLatin1Char('/'), QLatin1Char('\\'))
-                                    .split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-    for (const QString& name : written) {
-        if (name == QLatin1String("..")) {
-            if (!names.isEmpty())
-                names.removeLast();
-        } else if (name != QLatin1String(".")) {
-            names.append(name);
-        }
-    }
-    QString at = d->folder.isEmpty() ? d->link : d->folder;
-    bool found = true;
-    for (const QString& name : names) {
-        QString next = join(at, name);
-        if (found && !QFileInfo::exists(next)) {
-            const QString entry = entryIgnoringCase(at, name);
-            found = !entry.isEmpty();
-            if (found)
-                next = join(at, entry);
-        }
-        at = next;
-    }
-    return at;
+    const QStringList names =
+        QString(windowsPath.mid(2)).replace(QLatin1Char('/'), QLatin1Char('\\')).split(QLatin1Char('\\'));
+    return folders.wayDown(d->folder.isEmpty() ? d->link : d->folder, names);
 }
 
 } // namespace evantor

@@ -44,7 +44,17 @@ void LineBuffer::ClearText()
 
 void LineBuffer::LoadText(const QString& path)
 {
-    std::string text = readTextFile(path, storage_.capacity(), codePage_);
+    load(path, nullptr);
+}
+
+void LineBuffer::LoadText(const QString& path, FileStamp& read)
+{
+    load(path, &read);
+}
+
+void LineBuffer::load(const QString& path, FileStamp* read)
+{
+    std::string text = readTextFile(path, storage_.capacity(), codePage_, read);
     if (equalsText(text))
         return;
     storage_.replaceText(std::move(text));
@@ -66,9 +76,9 @@ void LineBuffer::store(const QString& path, SaveCheck* check) const
     AtomicFileWriter file(
         path,
         [this] {
-            std::int64_t size = 0;
-            storage_.forEachPiece([&](std::string_view piece) { size += std::int64_t(piece.size()); });
-            return size;
+            TextDigester digester;
+            storage_.forEachPiece([&](std::string_view piece) { digester.add(piece); });
+            return digester.digest();
         },
         check);
     // Small pieces are gathered, long runs go out as they stand.

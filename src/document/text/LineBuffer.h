@@ -13,6 +13,7 @@
 namespace evantor {
 
 class CodePage;
+struct FileStamp;
 struct SaveCheck;
 
 // A text of bytes with CR LF line breaks, addressed by row numbers from 0.
@@ -28,6 +29,8 @@ public:
     // alone when the file holds the same text. Throws RepositoryError and
     // keeps the text as it was when the file cannot be loaded.
     void LoadText(const QString& path);
+    // The same; read receives what the file was while its text was read.
+    void LoadText(const QString& path, FileStamp& read);
     // Writes the text byte for byte; the file is replaced only once every
     // byte is on disk. Throws RepositoryError; text and flag stay as they are.
     void StoreText(const QString& path) const;
@@ -86,6 +89,7 @@ public:
 
 private:
     bool equalsText(std::string_view text) const;
+    void load(const QString& path, FileStamp* read);
     void store(const QString& path, SaveCheck* check) const;
 
     RowStorage& storage_;

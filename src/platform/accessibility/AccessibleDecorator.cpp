@@ -96,7 +96,7 @@ QString AccessibleDecorator::text(QAccessible::Text t) const
     QAccessibleInterface* q = qt();
     if (!q)
         return {};
-    const QString text = q->text(t);
+    QString text = q->text(t);
     if (t == QAccessible::Description && text == q->text(QAccessible::Name))
         return {};
     return text;

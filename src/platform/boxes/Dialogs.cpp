@@ -3,21 +3,31 @@
 #include "boxes/CentredMessageBox.h"
 #include "boxes/FocusReturn.h"
 #include "boxes/OpenFileDialog.h"
+#include "boxes/QtFileDialog.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 
 namespace evantor {
 
-void QtDialogs::information(QWidget* parent, const QString& text)
+namespace {
+
+// A box the user can only acknowledge: OK, which Enter and Esc press too.
+void showWithOk(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* parent)
 {
     const FocusReturn focusReturn;
-    CentredMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, parent);
+    CentredMessageBox box(icon, caption, text, parent);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
+}
+
+} // namespace
+
+void QtDialogs::information(QWidget* parent, const QString& text)
+{
+    showWithOk(QMessageBox::Information, QStringLiteral("Information"), text, parent);
 }
 
 BoxAnswer QtDialogs::confirm(QWidget* parent, const QString& text)
@@ -34,12 +44,7 @@ BoxAnswer QtDialogs::confirm(QWidget* parent, const QString& text)
 
 void QtDialogs::error(QWidget* parent, const QString& caption, const QString& text)
 {
-    const FocusReturn focusReturn;
-    CentredMessageBox box(QMessageBox::Critical, caption, text, parent);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
+    showWithOk(QMessageBox::Critical, caption, text, parent);
 }
 
 SaveChoice QtDialogs::askToSave(QWidget* parent, const QString& text)
@@ -66,19 +71,8 @@ std::optional<QString> QtDialogs::openFile(QWidget* parent, const OpenFileReques
 
 std::optional<QString> QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request)
 {
-    QFileDialog dialog(parent, request.title);
-    // Qt's own on every system: it asks before an existing file is
-    // replaced, and takes a name without an extension as typed.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterName, request.filterPattern));
-    dialog.setSizeGripEnabled(true);
-    dialog.setDirectory(QFileInfo(request.name).absolutePath());
-    dialog.selectFile(request.name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return runQtFileDialog(parent, {QFileDialog::AcceptSave, request.title, request.filterName, request.filterPattern,
+                                    QFileInfo(request.name).absolutePath(), request.name});
 }
 
 std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& start)

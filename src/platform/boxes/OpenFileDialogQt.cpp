@@ -3,30 +3,18 @@
 
 #include "boxes/OpenFileDialog.h"
 
-#include <QFileDialog>
+#include "boxes/QtFileDialog.h"
+
 #include <QFileInfo>
 
 namespace evantor::open_file_dialog {
 
 std::optional<QString> exec(QWidget* parent, const OpenFileRequest& request)
 {
-    QFileDialog dialog(parent, request.title);
-    // Qt's own dialog: resizable, and it takes a name that names no file yet
-    // as typed, without adding an extension.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterName, request.filterPattern));
-    dialog.setSizeGripEnabled(true);
-    if (request.lastName.isEmpty()) {
-        dialog.setDirectory(request.startFolder);
-    } else {
-        dialog.setDirectory(QFileInfo(request.lastName).absolutePath());
-        dialog.selectFile(request.lastName);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const bool named = !request.lastName.isEmpty();
+    return runQtFileDialog(parent, {QFileDialog::AcceptOpen, request.title, request.filterName, request.filterPattern,
+                                    named ? QFileInfo(request.lastName).absolutePath() : request.startFolder,
+                                    request.lastName});
 }
 
 } // namespace evantor::open_file_dialog

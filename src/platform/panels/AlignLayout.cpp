@@ -13,7 +13,8 @@ AlignLayout::AlignLayout(QWidget* parent) : QLayout(parent)
 
 AlignLayout::~AlignLayout()
 {
-    while (QLayoutItem* item = takeAt(0))
+    // Our own takeAt: a subclass's is gone by now.
+    while (QLayoutItem* item = AlignLayout::takeAt(0))
         delete item;
 }
 

@@ -135,7 +135,7 @@ TEST_F(SaveKeepsIdentity, EveryNameOfAHardLinkedFileSeesTheNewBytes)
     ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
     const ino_t inode = statOf(target).st_ino;
     {
-        AtomicFileWriter writer(target, [] { return std::int64_t(kNew.size()); });
+        AtomicFileWriter writer(target, [] { return TextDigest::of(kNew); });
         EXPECT_EQ(writer.method(), SaveMethod::InPlace);
     } // abandoned: nothing written, nothing left
     EXPECT_EQ(TempDir::read(target), kOld);
@@ -214,7 +214,7 @@ TEST_F(SaveKeepsIdentity, AttributesAndAclStayExactlyAndAccessIsNeverWidened)
         ASSERT_TRUE(before.contains(QStringLiteral("user.origin")));
         EXPECT_EQ(before.contains(QStringLiteral("user:nobody:rw-")), c.fileAcl);
         {
-            AtomicFileWriter probe(target, [] { return std::int64_t(0); });
+            AtomicFileWriter probe(target, [] { return TextDigest::of({}); });
             EXPECT_EQ(probe.method(), c.method);
         }
         buffer.StoreText(target);
@@ -250,7 +250,7 @@ TEST_F(SaveKeepsIdentity, CapabilitiesAndTrustedAttributesStayOnBothWays)
             ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
         }
         {
-            AtomicFileWriter probe(target, [] { return std::int64_t(kNew.size()); });
+            AtomicFileWriter probe(target, [] { return TextDigest::of(kNew); });
             EXPECT_EQ(probe.method(), way);
         }
         buffer.StoreText(target);
@@ -276,7 +276,7 @@ TEST_F(SaveKeepsIdentity, ABackupRootKeepsOfAUsersFileIsTheUsers)
     for (const auto& [mode, backupMode] : {std::pair{0640u, 0600u}, std::pair{0460u, 0400u}}) {
         SCOPED_TRACE(mode);
         chmod(target, mode);
-        AtomicFileWriter writer(target, [] { return std::int64_t(kNew.size()); });
+        AtomicFileWriter writer(target, [] { return TextDigest::of(kNew); });
         ASSERT_EQ(writer.method(), SaveMethod::InPlace);
         const QStringList backups =
             QDir(folder).entryList({QStringLiteral("templates.dro.evantor-backup-*")}, QDir::Files | QDir::Hidden);
@@ -427,6 +427,46 @@ TEST_F(SaveKeepsIdentityAsNobody, SetIdBitsStayOnBothWays)
             EXPECT_EQ(statOf(target).st_uid, kNobody);
             EXPECT_EQ(statOf(target).st_nlink, inPlace ? 2u : 1u);
         }
+    }
+}
+
+// The system hides trusted.* attributes from every user but root: a user's
+// save cannot see those that root set on the user's file, so a save by
+// rename, whose new file gets only what the user sees, leaves them behind;
+// a save in place (the file has a second name here) keeps them.
+TEST_F(SaveKeepsIdentityAsNobody, TrustedAttributesRootSetGoWithAUsersSaveByRenameAndStayInPlace)
+{
+    if (tool("setfattr").isEmpty() || tool("getfattr").isEmpty())
+        GTEST_SKIP() << "setfattr or getfattr is missing (package attr)";
+    chown(folder, kNobody, kNobody);
+    const QString other = folder + QStringLiteral("/other-name.dro");
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "rename");
+        QFile::remove(other);
+        ASSERT_FALSE(dir.write(QStringLiteral("box/templates.dro"), kOld).isEmpty());
+        chown(target, kNobody, kNobody);
+        chmod(target, 0644);
+        if (run(tool("setfattr"), {QStringLiteral("-n"), QStringLiteral("trusted.evantor"), QStringLiteral("-v"),
+                                   QStringLiteral("root's"), target})
+                .code
+            != 0)
+            GTEST_SKIP() << "the file system here holds no trusted attributes";
+        if (inPlace) {
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+        }
+        const ProcessResult saved = storeAsNobody();
+        ASSERT_EQ(saved.code, kProbeStored) << saved.err.toStdString();
+        EXPECT_EQ(TempDir::read(target), kNew);
+        const ProcessResult trusted =
+            run(tool("getfattr"), {QStringLiteral("--absolute-names"), QStringLiteral("--only-values"),
+                                   QStringLiteral("-n"), QStringLiteral("trusted.evantor"), target});
+        if (inPlace) {
+            EXPECT_EQ(trusted.out, QStringLiteral("root's"));
+        } else {
+            EXPECT_NE(trusted.code, 0) << "the attribute stayed: " << trusted.out.toStdString();
+        }
+        EXPECT_EQ(statOf(target).st_uid, kNobody);
+        EXPECT_EQ(statOf(target).st_mode & 07777, 0644u);
     }
 }
 

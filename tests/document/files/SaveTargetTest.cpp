@@ -326,5 +326,55 @@ TEST_F(SaveTargetAsNobody, ALinkOfAnotherUserInAFolderEveryoneMayWriteIsNotFollo
     EXPECT_EQ(TempDir::read(dir.path(QStringLiteral("mine.dro"))), edited());
 }
 
+// The same rule for a link that stands for a folder on the way: root saving
+// shared/evil-dir/templates.dro, where evil-dir is the other user's link to
+// a folder only root may enter, writes nothing there, whether the name comes
+// straight through the sticky folder or through a link of root's own that
+// leads into it, and whether the file is there or would be made. Root's own
+// folder link in the sticky folder is followed.
+TEST_F(SaveTargetAsNobody, AFolderLinkOfAnotherUserInAFolderEveryoneMayWriteIsNotFollowed)
+{
+    ASSERT_EQ(::chmod(nativeName(shared).constData(), 01777), 0);
+    const QString rootOnly = dir.path(QStringLiteral("root-only"));
+    ASSERT_TRUE(QDir().mkpath(rootOnly));
+    ASSERT_EQ(::chmod(nativeName(rootOnly).constData(), 0700), 0);
+    const QString inside = dir.write(QStringLiteral("root-only/templates.dro"), kOld);
+    const QString evil = shared + QStringLiteral("/evil-dir");
+    makeAsNobody({QStringLiteral("ln"), QStringLiteral("-s"), rootOnly, evil});
+    ASSERT_EQ(linkStatOf(evil).st_uid, kNobody);
+    const QString way = dir.path(QStringLiteral("way"));
+    ASSERT_TRUE(QFile::link(evil, way));
+
+    const QString refused = QStringLiteral("Cannot create file %1: %2 on its way is a link that another user owns, "
+                                           "in a folder where everyone may create files, and such a link is not "
+                                           "followed");
+    for (const QString& name : {evil + QStringLiteral("/templates.dro"), way + QStringLiteral("/templates.dro")}) {
+        SCOPED_TRACE(name.toStdString());
+        host.refusals.clear();
+        host.otherFileRequests.clear();
+        // Reading through the link is the system's to allow; the save is ours.
+        openAndEdit(name);
+        ASSERT_EQ(buffer.Text(), edited());
+        const QString fresh = evil + QStringLiteral("/fresh.dro");
+        const QString mine = dir.path(QStringLiteral("mine.dro"));
+        host.otherFiles = {fresh, mine};
+        state.Save();
+        EXPECT_EQ(host.refusals, (QStringList{refused.arg(name, evil), refused.arg(fresh, evil)}));
+        EXPECT_TRUE(host.confirmations.isEmpty());
+        EXPECT_EQ(TempDir::read(inside), kOld);
+        EXPECT_EQ(QDir(rootOnly).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("templates.dro")});
+        EXPECT_EQ(TempDir::read(mine), edited());
+        EXPECT_EQ(state.FilePath(), mine);
+    }
+
+    const QString ours = shared + QStringLiteral("/our-dir");
+    ASSERT_TRUE(QFile::link(rootOnly, ours));
+    openAndEdit(ours + QStringLiteral("/templates.dro"));
+    state.Save();
+    EXPECT_EQ(TempDir::read(inside), edited());
+    EXPECT_TRUE(host.confirmations.isEmpty());
+}
+
 } // namespace
 } // namespace evantor::testing

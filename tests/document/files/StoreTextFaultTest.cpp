@@ -4,9 +4,11 @@
 // full or read-only file system in a namespace of our own, and system calls
 // failed or killed by strace.
 
+#include "BackupFile.h"
 #include "ChildProcess.h"
 #include "FailureOf.h"
 #include "RecordingHost.h"
+#include "RepositoryUnderTest.h"
 #include "TempDir.h"
 
 #include "RepositoryError.h"
@@ -30,6 +32,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sched.h>
 #include <sys/mount.h>
@@ -331,7 +334,9 @@ TEST_F(StoreTextFault, AppendOnlyAndImmutableFilesAreRefusedWithWhatToDo)
 // bytes or the new ones, the new ones only when the save said it succeeded,
 // and an error leaves nothing beside it. Written in place, a kill while the
 // new bytes go in may leave the file half new: then the backup beside it
-// holds the old bytes whole.
+// holds the old bytes whole. After any kill the next Open asks only about a
+// torn file. The backup's own copy, record, syncs and rename are among the
+// calls failed.
 class StoreTextSystemCallFault : public StoreTextFault, public ::testing::WithParamInterface<SaveMethod> {};
 
 TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
@@ -375,6 +380,7 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
                                QStringLiteral("rename"),    QStringLiteral("renameat"),     QStringLiteral("renameat2"),
                                QStringLiteral("unlink"),    QStringLiteral("unlinkat"),     QStringLiteral("close")};
     int injected = 0;
+    std::map<QString, int> errorsInjected; // a call: how many of its calls were failed
     for (const QString& fault : {QStringLiteral("error=ENOSPC"), QStringLiteral("signal=KILL")}) {
         const bool kill = fault.startsWith(QStringLiteral("signal"));
         for (const QString& call : calls) {
@@ -419,9 +425,30 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
                     // Killed while the new bytes went in: the backup has the old ones.
                     ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
                     EXPECT_TRUE(left[0].contains(QStringLiteral(".evantor-backup-")));
-                    EXPECT_TRUE(TempDir::read(dir.path(left[0])) == kOld) << "the backup is not the old text";
+                    EXPECT_TRUE(backupText(dir.path(left[0])) == kOld) << "the backup is not the old text";
                 } else {
                     EXPECT_TRUE(now == kOld || (kill && now == fresh)) << "file holds " << now.size() << " bytes";
+                }
+                if (kill && !saved) {
+                    // The next Open asks only about a torn file, and leaves
+                    // no backup, whole or unfinished, beside a whole one.
+                    const bool torn = now != kOld && now != fresh;
+                    RepositoryUnderTest next;
+                    next.host.answers = {Answer::No};
+                    next.state.Open(link);
+                    EXPECT_EQ(next.host.confirmations.size(), torn ? 1 : 0);
+                    EXPECT_TRUE(next.buffer.Text() == now);
+                    for (const QString& entry : dir.entries()) {
+                        if (!torn && !before.contains(entry)) {
+                            EXPECT_FALSE(entry.contains(QStringLiteral(".evantor-backup-"))
+                                         || entry.contains(QStringLiteral(".evantor-partial-")))
+                                << entry.toStdString();
+                        }
+                    }
+                    left.clear();
+                    for (const QString& entry : dir.entries())
+                        if (!before.contains(entry))
+                            left.append(entry);
                 }
                 if (!kill) {
                     // Whether the save failed or not, the file keeps its
@@ -447,10 +474,19 @@ TEST_P(StoreTextSystemCallFault, AnyFailedOrKilledSystemCallLeavesOldOrNewBytes)
                 if (!hit)
                     break;
                 ++injected;
+                if (!kill)
+                    ++errorsInjected[call];
             }
         }
     }
     EXPECT_GT(injected, 10);
+    if (inPlace) {
+        // The backup's own writes were failed too: its copy and record, its
+        // sync and its folder's, its rename to the final name.
+        EXPECT_GE(errorsInjected[QStringLiteral("pwrite64")], 3);
+        EXPECT_GE(errorsInjected[QStringLiteral("fsync")], 3);
+        EXPECT_GE(errorsInjected[QStringLiteral("renameat2")], 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, StoreTextSystemCallFault, ::testing::Values(SaveMethod::Rename, SaveMethod::InPlace),
@@ -481,11 +517,14 @@ TEST_F(StoreTextFault, AFailedReadNamesTheFileAndTheReason)
     EXPECT_TRUE(TempDir::read(target) == kOld);
 }
 
-// After a save in place was killed with the file half new, the next Open
-// names the backup: No opens the file as it is and keeps both, Yes puts the
-// old bytes back through a save and the backup goes. The backup stands
-// beside a file of two names, or in the temporary folder for a file whose
-// folder takes no new file (immutable here, as root may write any other).
+// A save in place killed at any point of its backup's copy, of its writes
+// and after its last write: the next Open offers the backup only where the
+// file is torn, part new and part old, and then No opens the file as it is
+// and keeps both, Yes puts the old bytes back through a save and the backup
+// goes; where the file holds either whole text, the backup (or what was
+// copied of it) goes without a word. The backup stands beside a file of two
+// names, or in the temporary folder for a file whose folder takes no new
+// file (immutable here, as root may write any other).
 enum class BackupPlace { BesideTheFile, TemporaryFolder };
 
 class KilledSaveInPlace : public ::testing::TestWithParam<BackupPlace> {};
@@ -522,7 +561,7 @@ struct TemporaryFolder {
     QByteArray previous;
 };
 
-TEST_P(KilledSaveInPlace, TheNextOpenOffersTheOldBytesBack)
+TEST_P(KilledSaveInPlace, TheNextOpenOffersTheBackupOnlyForATornFile)
 {
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
     if (strace.isEmpty())
@@ -534,7 +573,8 @@ TEST_P(KilledSaveInPlace, TheNextOpenOffersTheOldBytesBack)
     ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(scratch));
     const QString target = folder + QStringLiteral("/templates.dro");
     // Longer than the new text: cut short before the file is cut to the new
-    // length, it holds the new bytes and then old ones.
+    // length, it holds the new bytes and then old ones. More than one piece
+    // of the backup's copy long.
     std::string old;
     for (int i = 0; old.size() < (4u << 20); ++i)
         old += "[C:\\Old\\Form" + std::to_string(i) + ".pas]\r\nType=FormTemplate\r\nName=Old\r\n\r\n";
@@ -564,12 +604,17 @@ TEST_P(KilledSaveInPlace, TheNextOpenOffersTheOldBytesBack)
                 left.append(backupFolder + QLatin1Char('/') + entry);
         return left;
     };
+    const TemporaryFolder temporary(scratch);
 
-    QString backup;
-    std::string spliced;
+    bool killedInTheCopy = false;
+    bool killedAfterTheLastWrite = false;
+    bool torn = false;
+    bool restored = false;
     const QString trace = dir.path(QStringLiteral("trace.log"));
-    for (const QString& call : {QStringLiteral("pwrite64"), QStringLiteral("ftruncate")}) {
-        for (int n = 1; backup.isEmpty() && n < 50; ++n) {
+    for (const QString& call : {QStringLiteral("pwrite64"), QStringLiteral("fsync"), QStringLiteral("renameat2"),
+                                QStringLiteral("ftruncate"), QStringLiteral("unlinkat")}) {
+        for (int n = 1; n < 50; ++n) {
+            SCOPED_TRACE((call + QStringLiteral(" #%1").arg(n)).toStdString());
             ASSERT_TRUE(putOld());
             for (const QString& left : leftovers())
                 QFile::remove(left);
@@ -589,41 +634,58 @@ TEST_P(KilledSaveInPlace, TheNextOpenOffersTheOldBytesBack)
             if (!killed)
                 break;
             const std::string now = TempDir::read(target);
-            if (now != old && now != fresh) {
-                ASSERT_EQ(leftovers().size(), 1);
-                backup = leftovers().constFirst();
-                spliced = now;
+            const QStringList left = leftovers();
+            const bool isTorn = now != old && now != fresh;
+            if (isTorn) {
+                // Its backup is whole, under its final name.
+                ASSERT_EQ(left.size(), 1);
+                ASSERT_TRUE(left[0].contains(QStringLiteral("templates.dro.evantor-backup-"))) << left[0].toStdString();
+                ASSERT_TRUE(backupText(left[0]) == old) << "the backup is not the old text";
+                torn = true;
+            } else if (left.size() == 1) {
+                killedInTheCopy =
+                    killedInTheCopy || (now == old && left[0].contains(QStringLiteral(".evantor-partial-")));
+                killedAfterTheLastWrite =
+                    killedAfterTheLastWrite || (now == fresh && left[0].contains(QStringLiteral(".evantor-backup-")));
             }
+
+            ByteRowStorage textStorage, messageStorage;
+            LineBuffer text(textStorage), messages(messageStorage);
+            RecordingHost host;
+            RepositoryState state(text, messages, host);
+            host.answers = {Answer::No};
+            state.Open(target);
+            EXPECT_TRUE(text.Text() == now);
+            EXPECT_EQ(messages.Text(), "");
+            if (!isTorn) {
+                EXPECT_EQ(host.confirmations, QStringList());
+                EXPECT_EQ(leftovers(), QStringList());
+                continue;
+            }
+            ASSERT_EQ(host.confirmations.size(), 1);
+            EXPECT_TRUE(host.confirmations[0].startsWith(
+                QStringLiteral("The backup %1 was left by a save of %2 ").arg(left[0], target)))
+                << host.confirmations[0].toStdString();
+            EXPECT_TRUE(TempDir::read(target) == now);
+            EXPECT_EQ(leftovers(), left);
+            if (restored)
+                continue;
+            host.answers = {Answer::Yes};
+            state.Open(target);
+            EXPECT_EQ(host.confirmations.size(), 2);
+            EXPECT_TRUE(TempDir::read(target) == old) << "the old bytes are not back";
+            EXPECT_TRUE(text.Text() == old);
+            if (!inTemporary) {
+                EXPECT_TRUE(TempDir::read(second) == old) << "the other name lost its file";
+            }
+            EXPECT_EQ(leftovers(), QStringList());
+            restored = true;
         }
     }
-    ASSERT_FALSE(backup.isEmpty()) << "no kill left the file half new";
-    ASSERT_TRUE(backup.contains(QStringLiteral("templates.dro.evantor-backup-"))) << backup.toStdString();
-    ASSERT_TRUE(TempDir::read(backup) == old) << "the backup is not the old text";
-
-    const TemporaryFolder temporary(scratch);
-    ByteRowStorage textStorage, messageStorage;
-    LineBuffer text(textStorage), messages(messageStorage);
-    RecordingHost host;
-    RepositoryState state(text, messages, host);
-    host.answers = {Answer::No};
-    state.Open(target);
-    ASSERT_EQ(host.confirmations.size(), 1);
-    EXPECT_TRUE(
-        host.confirmations[0].startsWith(QStringLiteral("The backup %1 was left by a save of %2 ").arg(backup, target)))
-        << host.confirmations[0].toStdString();
-    EXPECT_TRUE(text.Text() == spliced);
-    EXPECT_TRUE(TempDir::read(target) == spliced);
-    EXPECT_TRUE(TempDir::read(backup) == old);
-
-    host.answers = {Answer::Yes};
-    state.Open(target);
-    EXPECT_EQ(host.confirmations.size(), 2);
-    EXPECT_TRUE(TempDir::read(target) == old) << "the old bytes are not back";
-    EXPECT_TRUE(text.Text() == old);
-    if (!inTemporary) {
-        EXPECT_TRUE(TempDir::read(second) == old) << "the other name lost its file";
-    }
-    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_TRUE(killedInTheCopy) << "no kill came while the backup was copied";
+    EXPECT_TRUE(killedAfterTheLastWrite) << "no kill came after the last write";
+    EXPECT_TRUE(torn) << "no kill left the file half new";
+    EXPECT_TRUE(restored);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPlaces, KilledSaveInPlace,

@@ -12,6 +12,7 @@
 
 #include "RepositoryError.h"
 #include "RepositoryState.h"
+#include "files/AtomicFileWriter.h"
 #include "text/ByteRowStorage.h"
 #include "text/LineBuffer.h"
 
@@ -163,6 +164,34 @@ TEST_F(WindowsFile, EveryNameOfAHardLinkedFileSeesTheNewBytes)
     EXPECT_EQ(TempDir::read(other), saved);
 }
 
+// Written in place, the backup is copied under a name of its own and takes
+// its final name, renamed through the handle that holds it, before the file
+// is touched; after the save nothing stays beside the file.
+TEST_F(WindowsFile, ABackupTakesItsFinalNameOnceWholeAndGoesAfterTheSave)
+{
+    const QString other = QDir::toNativeSeparators(dir.path(QStringLiteral("other.dro")));
+    ASSERT_TRUE(CreateHardLinkW(other.toStdWString().c_str(), target.toStdWString().c_str(), nullptr));
+    const QStringList names = dir.entries();
+    const std::string added = std::string(kOld).append(kAdded);
+    {
+        AtomicFileWriter writer(target, [&] { return TextDigest::of(added); });
+        ASSERT_EQ(writer.method(), SaveMethod::InPlace);
+        QStringList backups;
+        for (const QString& entry : dir.entries())
+            if (!names.contains(entry))
+                backups.append(entry);
+        ASSERT_EQ(backups.size(), 1);
+        EXPECT_TRUE(backups[0].startsWith(QStringLiteral("templates.dro.evantor-backup-"))) << backups[0].toStdString();
+        // Held for the save alone, as Open expects of a backup still in use.
+        QFile held(dir.path(backups[0]));
+        EXPECT_FALSE(held.open(QIODevice::ReadOnly));
+        writer.write(added);
+        writer.commit();
+    }
+    EXPECT_EQ(TempDir::read(other), added);
+    EXPECT_EQ(dir.entries(), names);
+}
+
 // A link under a linked folder, real\sub\unit.dro -> ..\shared.dro reached
 // through proj -> real\sub: the save writes the file that the system opens
 // for the name, which it asks the system for, and the links stay.
@@ -199,6 +228,29 @@ TEST_F(WindowsFile, ReadOnlyFileIsNotReplaced)
         failureOf([&] { buffer.StoreText(target); }).startsWith(QStringLiteral("Cannot create file %1: ").arg(target)));
     SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
     expectUntouched();
+}
+
+// A device or a pipe given as the file is named for what it is, not in the
+// words of a call that met it.
+TEST_F(WindowsFile, ADeviceOrAPipeAtOpenIsNamedForWhatItIs)
+{
+    const QString pipe = QStringLiteral("\\\\.\\pipe\\evantor-open-%1").arg(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW(reinterpret_cast<const wchar_t*>(pipe.utf16()), PIPE_ACCESS_OUTBOUND,
+                                           PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const struct {
+        QString name;
+        const char* reason;
+    } cases[] = {
+        {QStringLiteral("NUL"), "it is a device, not a regular file"},
+        {pipe, "it is a pipe, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(failureOf([&] { buffer.LoadText(c.name); }),
+                  QStringLiteral("Cannot open file %1: %2").arg(c.name, QLatin1String(c.reason)));
+    }
+    CloseHandle(server);
 }
 
 // A repository under %ProgramFiles(x86)%, and the place of its copy.

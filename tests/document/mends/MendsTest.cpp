@@ -263,7 +263,7 @@ TEST_F(MendsOfState, MoveFolderWritesToAsTheIdeSeesItAndChecksAgain)
                    "Ancestor=C:\\Old Templates\\About\r\n\r\n[Repository Pages]\r\nForms=\r\n");
     state.Open(repository);
     state.Check();
-    ASSERT_EQ(messages.LineAt(messages.LineCount() - 1), "5 problems in 2 entries") << messages.Text();
+    ASSERT_EQ(messages.LineAt(messages.LineCount() - 1), "4 errors, 1 warning, no notes in 2 entries") << messages.Text();
     ASSERT_EQ(host.mends.front().second.folder, "C:\\Old Templates");
 
     const PathRows rows(buffer);
@@ -280,7 +280,7 @@ TEST_F(MendsOfState, MoveFolderWritesToAsTheIdeSeesItAndChecksAgain)
     const std::string before = buffer.Text();
     host.log.clear();
     state.MoveFolder(QStringLiteral("C:\\Old Templates"), to);
-    EXPECT_EQ(messages.Text(), "No problems in 2 entries\r\n");
+    EXPECT_EQ(messages.Text(), "no errors, no warnings, no notes in 2 entries\r\n");
     EXPECT_EQ(host.log.back(), "reportStarts");
     // Every other row as it was.
     ByteRowStorage beforeStorage;

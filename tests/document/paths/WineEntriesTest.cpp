@@ -86,6 +86,43 @@ TEST_F(WineEntries, AUnitNoDriveReachesIsSkippedWithAWord)
     EXPECT_EQ(state.InsertLine(), 12);
 }
 
+// Wine opens a device for aux.pas and con.pas (aux hung the IDE, con gave
+// "Invalid handle"), and Unit1.pas for "Unit1.pas." and "Unit1.pas ": Add
+// skips such units with the reason and adds the rest.
+TEST_F(WineEntries, AUnitWindowsWouldOpenAsSomethingElseIsSkippedWithAWord)
+{
+    open(QLatin1String(kInPrefix), windowsRepository());
+    QStringList units;
+    for (const char* name : {"aux.pas", "con.pas", "nul", "COM1.pas", "Unit1.pas.", "Unit1.pas "})
+        units << scratch.write(QStringLiteral("wine/drive_c/Work/") + QLatin1String(name), "unit x;");
+    state.Add(QStringLiteral("Forms"), {units[0], units[1], units[2], units[3], about, units[4], units[5]});
+    const QString device =
+        QStringLiteral("%1 is skipped: %2 is the name of a device on Windows, which the IDE would open in its place.");
+    const QString droppedEnd = QStringLiteral("%1 is skipped: the name \"%2\" ends in a dot or a blank, which Windows "
+                                              "drops, so the IDE would open another file.");
+    EXPECT_EQ(
+        host.information,
+        (QStringList{device.arg(units[0], QStringLiteral("aux.pas")), device.arg(units[1], QStringLiteral("con.pas")),
+                     device.arg(units[2], QStringLiteral("nul")), device.arg(units[3], QStringLiteral("COM1.pas")),
+                     droppedEnd.arg(units[4], QStringLiteral("Unit1.pas.")),
+                     droppedEnd.arg(units[5], QStringLiteral("Unit1.pas "))}));
+    EXPECT_EQ(headers(), (std::vector<std::string>{kOldEntry, "[C:\\Work\\About.pas]", "[Repository Pages]"}));
+    EXPECT_EQ(messages.LineCount(), 2);
+}
+
+// Kylix reads native paths, where such names are files like any other.
+TEST_F(WineEntries, NativeEntriesTakeNamesThatWindowsWouldNot)
+{
+    const ScopedEnvironment winePrefix("WINEPREFIX", std::nullopt);
+    open(QStringLiteral("outside/delphi69dro"),
+         "[/usr/local/kylix3/objrepos/okcancl1]\r\nType=FormTemplate\r\n\r\n[Repository Pages]\r\nForms=\r\n");
+    const QString aux = scratch.write(QStringLiteral("outside/src/aux.pas"), "unit aux;");
+    state.Add(QStringLiteral("Forms"), {aux});
+    EXPECT_TRUE(host.information.isEmpty());
+    ASSERT_EQ(headers().size(), 3u);
+    EXPECT_EQ(headers()[1], "[" + aux.toStdString() + "]");
+}
+
 // Outside any prefix, Windows entries mean an IDE under Wine reads the file:
 // the prefix WINEPREFIX names gives the paths. Native entries (Kylix) and a
 // file of no paths stay native, as does a file no prefix can be found for.

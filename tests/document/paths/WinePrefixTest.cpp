@@ -2,6 +2,7 @@
 // prefix a repository file belongs to, the Windows path Wine gives each
 // unit, and the file Wine opens for a Windows path.
 
+#include "RepositoryUnderTest.h"
 #include "ScopedEnvironment.h"
 #include "ScratchWinePrefix.h"
 
@@ -12,10 +13,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace evantor::testing {
 namespace {
@@ -215,6 +221,75 @@ TEST_F(WinePrefixTest, WindowsPathsLeadWhereWineFindsTheFile)
     }
     const QString unit = base + QStringLiteral("/outside/src/Unit1.pas");
     EXPECT_EQ(wine.nativePath(*wine.windowsPath(unit)), unit);
+}
+
+// A prefix that another user laid out is none of this user's: Wine would
+// not run in it, so neither Add nor the check may read through its drives.
+// Root sets up a folder that everyone may write, as /tmp is; the user
+// nobody plants the prefixes there through setpriv.
+class PlantedPrefix : public ::testing::Test, protected RepositoryUnderTest {
+protected:
+    static constexpr uid_t kNobody = 65534;
+
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "another user's prefix needs root to set it up";
+        setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            GTEST_SKIP() << "setpriv is not installed";
+        ASSERT_TRUE(scratch.made);
+        ASSERT_EQ(::chmod(QFile::encodeName(scratch.base).constData(), 0755), 0);
+        shared = scratch.base + QStringLiteral("/tmp");
+        ASSERT_TRUE(QDir().mkpath(shared));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    }
+
+    // Runs a shell command as nobody, with the shared folder as $1.
+    void asNobody(const QString& command) const
+    {
+        QProcess process;
+        process.start(setpriv, {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
+                                QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"), command,
+                                QStringLiteral("sh"), shared});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+
+    ScratchWinePrefix scratch;
+    QString setpriv;
+    QString shared;
+};
+
+TEST_F(PlantedPrefix, APrefixAnotherUserPlantedIsNotUsed)
+{
+    // As in the attack: dosdevices straight in the shared folder, which is
+    // root's own, its drive C: leading to nobody's folder of units.
+    asNobody(QStringLiteral("mkdir \"$1/dosdevices\" \"$1/units\" && ln -s \"$1/units\" \"$1/dosdevices/c:\" "
+                            "&& ln -s / \"$1/dosdevices/z:\""));
+    // And a whole prefix of nobody's own, which WINEPREFIX names.
+    asNobody(
+        QStringLiteral("mkdir -p \"$1/m/dosdevices\" \"$1/m/drive_c\" && ln -s ../drive_c \"$1/m/dosdevices/c:\""));
+    ASSERT_TRUE(QFileInfo(shared + QStringLiteral("/dosdevices/c:")).isSymLink());
+    const ScopedEnvironment winePrefix("WINEPREFIX", shared + QStringLiteral("/m"));
+
+    const QString file = scratch.write(QStringLiteral("tmp/work/delphi32.dro"),
+                                       "[C:\\Program Files (x86)\\Borland\\Delphi7\\ObjRepos\\OKCANCL1]\r\n"
+                                       "Type=FormTemplate\r\n\r\n[Repository Pages]\r\nForms=\r\n");
+    const QString unit = scratch.write(QStringLiteral("tmp/work/About.pas"), "unit About;");
+    EXPECT_FALSE(WinePrefix::holding(file));
+    EXPECT_FALSE(WinePrefix::holding(shared + QStringLiteral("/m/drive_c/delphi32.dro")));
+    state.Open(file);
+    EXPECT_FALSE(state.Prefix());
+    // Add writes the unit's own path, not a drive's of another user.
+    state.Add(QStringLiteral("Forms"), {unit});
+    EXPECT_EQ(buffer.LineAt(3), "[" + unit.toStdString() + "]");
+
+    // The same prefix that root lays out is root's, and used.
+    ASSERT_TRUE(ScratchWinePrefix::makePrefix(shared + QStringLiteral("/r")));
+    const std::optional<WinePrefix> own = WinePrefix::holding(shared + QStringLiteral("/r/drive_c/delphi32.dro"));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->root(), shared + QStringLiteral("/r"));
 }
 
 } // namespace

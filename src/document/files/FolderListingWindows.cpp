@@ -1,4 +1,4 @@
-#include "paths/FolderNames.h"
+#include "files/FolderListing.h"
 
 #include <QDir>
 
@@ -8,7 +8,7 @@
 
 namespace evantor::file_access {
 
-Listing forEachFileName(const QString& folder, const std::function<void(std::string_view name)>& visit)
+Listing forEachName(const QString& folder, const std::function<bool(const ListedName&)>& visit)
 {
     QString pattern = QDir::toNativeSeparators(folder);
     if (!pattern.endsWith(QLatin1Char('\\')))
@@ -38,17 +38,33 @@ Listing forEachFileName(const QString& folder, const std::function<void(std::str
     }
     std::string name;
     do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            continue;
         const int length = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, nullptr, 0, nullptr, nullptr);
         if (length <= 1)
             continue;
         name.resize(std::size_t(length));
         WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name.data(), length, nullptr, nullptr);
-        visit(std::string_view(name.data(), std::size_t(length - 1)));
+        const std::string_view text(name.data(), std::size_t(length - 1));
+        if (text == "." || text == "..")
+            continue;
+        // A link to a folder carries the folder's mark as well.
+        const ListedKind kind = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)       ? ListedKind::Folder
+                                : (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? ListedKind::Link
+                                                                                          : ListedKind::File;
+        if (!visit(ListedName{text, kind, -1}))
+            break;
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return Listing::Listed;
+}
+
+ListedKind followed(const QString&, const ListedName& entry)
+{
+    return entry.kind == ListedKind::Link ? ListedKind::File : entry.kind;
+}
+
+QString nameText(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
 } // namespace evantor::file_access
