@@ -245,6 +245,22 @@ TEST_F(MendsOfState, AMoveLeavesATextAloneThatItsPlanDidNotRead)
     EXPECT_EQ(buffer.Text(), edited);
 }
 
+// A To whose names Windows would open as something else is refused, typed
+// as a Windows path or given as a folder of this system.
+TEST_F(MendsOfState, AToTheIdeWouldOpenAsSomethingElseIsRefused)
+{
+    open("[C:\\Old\\A]\r\nType=FormTemplate\r\n\r\n[Repository Pages]\r\n");
+    const PathRows rows(buffer);
+    const QString from = QStringLiteral("C:\\Old");
+    EXPECT_EQ(state.PlanFolderMove(rows, from, QStringLiteral("D:\\Work\\aux")).refusal(),
+              QStringLiteral("To, D:\\Work\\aux, holds aux, the name of a device on Windows, which the IDE "
+                             "would open in its place."));
+    EXPECT_EQ(state.PlanFolderMove(rows, from, QStringLiteral("D:\\Work.\\New")).refusal(),
+              QStringLiteral("To, D:\\Work.\\New, holds the name \"Work.\", which ends in a dot or a blank that "
+                             "Windows drops, so the IDE would open another folder."));
+    EXPECT_TRUE(state.PlanFolderMove(rows, from, QStringLiteral("D:\\Work\\New")).refusal().isEmpty());
+}
+
 #ifndef _WIN32
 // The whole template folder of a repository in a Wine prefix moved to a
 // folder that drive D: reaches: one Move folder, to the folder as Linux
@@ -263,7 +279,8 @@ TEST_F(MendsOfState, MoveFolderWritesToAsTheIdeSeesItAndChecksAgain)
                    "Ancestor=C:\\Old Templates\\About\r\n\r\n[Repository Pages]\r\nForms=\r\n");
     state.Open(repository);
     state.Check();
-    ASSERT_EQ(messages.LineAt(messages.LineCount() - 1), "4 errors, 1 warning, no notes in 2 entries") << messages.Text();
+    ASSERT_EQ(messages.LineAt(messages.LineCount() - 1), "4 errors, 1 warning, no notes in 2 entries")
+        << messages.Text();
     ASSERT_EQ(host.mends.front().second.folder, "C:\\Old Templates");
 
     const PathRows rows(buffer);
