@@ -49,7 +49,10 @@ TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
     FormCreate();
 }
 
-TEVantor::~TEVantor() = default;
+TEVantor::~TEVantor()
+{
+    disconnect(focusFollower_);
+}
 
 void TEVantor::connectFileBrowser()
 {

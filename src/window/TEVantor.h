@@ -238,6 +238,9 @@ private:
     // The last of the editor and the message view to have had the focus.
     const QWidget* lastTextView_ = nullptr;
     const QWidget* menuView_ = nullptr; // while its context menu is open
+    // Let go of first when the window goes: its controls, taken down after,
+    // hand the focus on as they go.
+    QMetaObject::Connection focusFollower_;
     // The move the Move folder box shows, and what it was worked out of.
     struct MovePlan {
         std::shared_ptr<const FolderMove> plan;

@@ -25,7 +25,7 @@ namespace evantor {
 void TEVantor::connectMends()
 {
     lastTextView_ = Memo1;
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == Memo1 || now == Messageview)
             lastTextView_ = now;
     });

@@ -229,7 +229,10 @@ TEST_F(Mends, OneMoveFolderMendsAWholeFolderMovedToAnotherDrive)
     lines = messages();
     EXPECT_EQ(lines, std::vector<std::string>{"no errors, no warnings, no notes in 2 entries"});
     const std::string moved = window->Memo1->lines().Text();
-    EXPECT_EQ(differingRows(original, moved), (std::set<int>{0, 4, 6, 10}));
+    std::set<int> previewed;
+    for (const QString& row : rows)
+        previewed.insert(row.section(u':', 0, 0).toInt());
+    EXPECT_EQ(differingRows(original, moved), previewed);
     EXPECT_TRUE(window->Memo1->lines().IsModified());
 
     QTest::keyClick(window->Memo1, Qt::Key_S, Qt::ControlModifier);
