@@ -74,9 +74,10 @@ public:
         folderStarts.append(start);
         if (folderAnswers.empty())
             return std::nullopt;
+        // A copy: GCC 12 takes the moved optional's string for unset here.
         const std::optional<QString> answer = folderAnswers.front();
         folderAnswers.pop_front();
-        return answer;
+        return answer; // NOLINT(performance-no-automatic-move)
     }
     std::optional<QString> saveFile(QWidget*, const SaveFileRequest& request) override
     {
