@@ -15,6 +15,11 @@
 //   Check repository at a million rows, its 300,000 files on disk in a Wine
 //                    prefix, vs one walk over the editor's rows that reads
 //                    each row once
+//   Move folder      over every entry at a million rows, once its box is
+//                    confirmed (200,000 rows made anew as one edit), vs one
+//                    walk over the editor's rows
+//   Remove entry     at a million rows vs one QTextCursor removal of the
+//                    same rows in a bare editor
 // The bare editors take the main editor's size and font, so that both sides
 // lay out the same lines.
 
@@ -25,6 +30,8 @@
 #include "editor/MemoEdit.h"
 #include "editor/MessageView.h"
 #include "filebrowser/FileListBox.h"
+#include "mends/FolderMove.h"
+#include "mends/PathRows.h"
 #include "text/CodePage.h"
 
 #include <QApplication>
@@ -45,6 +52,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -648,6 +656,103 @@ void BM_CheckVsRowWalk(benchmark::State& state)
         state.SkipWithError("the check did not find the hundred missing form files");
 }
 
+// The bytes of every row, read once through the line buffer.
+std::size_t walkRows(const evantor::LineBuffer& lines)
+{
+    std::size_t bytes = 0;
+    lines.ForEachLine(0, [&](std::string_view row) {
+        bytes += row.size();
+        return true;
+    });
+    return bytes;
+}
+
+// Move folder as the window makes it once its box is confirmed, but the
+// check behind it: the edit of the plan its preview showed, 200,000 rows
+// made anew as one edit, and the layout after it. What the box did before,
+// reading the rows that name paths once and working the move out at each
+// key, is given beside it (read_ms, plan_ms; whole_ratio for all three).
+// Each move is undone before the next.
+void BM_MoveFolderVsRowWalk(benchmark::State& state)
+{
+    Window w;
+    w.open(files().million);
+    evantor::LineBuffer& lines = w.window.Memo1->lines();
+    const std::string original = lines.Text();
+    std::vector<double> subject, floor, reads, plans, wholes;
+    std::size_t changed = 0;
+    bool moved = true;
+    for (auto _ : state) {
+        floor.push_back(seconds([&] { benchmark::DoNotOptimize(walkRows(lines)); }));
+        std::optional<evantor::PathRows> rows;
+        reads.push_back(seconds([&] { rows.emplace(lines); }));
+        std::optional<evantor::FolderMove> plan;
+        plans.push_back(seconds([&] {
+            plan.emplace(w.window.repository().PlanFolderMove(*rows, QStringLiteral("C:\\Projects\\Templates"),
+                                                              QStringLiteral("D:\\Moved\\Templates")));
+        }));
+        changed = plan->changes().size();
+        subject.push_back(seconds([&] {
+            moved = w.window.repository().MoveRows(*plan) && moved;
+            QApplication::processEvents();
+        }));
+        wholes.push_back(reads.back() + plans.back() + subject.back());
+        moved = moved && lines.LineAt(0) == "[D:\\Moved\\Templates\\Unit100000]";
+        w.window.Memo1->undo();
+        QApplication::processEvents();
+    }
+    report(state, subject, floor);
+    state.counters["rows_changed"] = double(changed);
+    state.counters["read_ms"] = median(reads) * 1e3;
+    state.counters["plan_ms"] = median(plans) * 1e3;
+    state.counters["whole_ratio"] = median(wholes) / median(floor);
+    if (changed != 200000 || !moved || lines.Text() != original)
+        state.SkipWithError("the move did not change the 200,000 rows, or its undo did not bring them back");
+}
+
+void timedRemoval(QPlainTextEdit& editor, int first, int count)
+{
+    QTextCursor cursor(editor.document()->findBlockByNumber(first));
+    cursor.setPosition(editor.document()->findBlockByNumber(first + count).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    QApplication::processEvents();
+}
+
+// Remove entry on the entry at the middle of the text, the caret in it, vs
+// the same eleven rows taken out with a cursor. Both are undone between.
+void BM_RemoveEntryVsBareCursorRemoval(benchmark::State& state)
+{
+    Window w;
+    w.open(files().million);
+    evantor::MemoEdit& memo = *w.window.Memo1;
+    BareEditor bare;
+    bare.setText(memo.document()->toPlainText());
+    constexpr int kHeader = 11 * 50000;
+    constexpr int kRows = 11;
+    const std::string next = memo.lines().LineAt(kHeader + kRows);
+    const int blocks = memo.document()->blockCount();
+    std::vector<double> subject, floor;
+    bool removed = true;
+    for (auto _ : state) {
+        floor.push_back(seconds([&] { timedRemoval(bare.editor, kHeader, kRows); }));
+        bare.editor.undo();
+        memo.setFocus();
+        memo.moveCaretTo(memo.rowStart(kHeader + 3));
+        QApplication::processEvents();
+        subject.push_back(seconds([&] {
+            w.window.RemoveEntry->trigger();
+            QApplication::processEvents();
+        }));
+        removed = removed && memo.lines().LineAt(kHeader) == next && memo.document()->blockCount() == blocks - kRows;
+        memo.undo();
+        QApplication::processEvents();
+    }
+    report(state, subject, floor);
+    if (!removed || memo.document()->blockCount() != blocks)
+        state.SkipWithError("Remove entry did not take out the eleven rows of the entry, or its undo did not "
+                            "bring them back");
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenVsBareEditor)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -661,6 +766,8 @@ BENCHMARK(BM_SaveVsEncodeAndSaveFile)->Iterations(5)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_StartupToFirstPaintVsBareMainWindow)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryVsBareEditor)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckVsRowWalk)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveFolderVsRowWalk)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveEntryVsBareCursorRemoval)->Iterations(41)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -22,4 +22,5 @@ public:
         return std::exchange(nextOpenName, std::nullopt);
     }
     std::optional<QString> saveFile(QWidget*, const evantor::SaveFileRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(QWidget*, const QString&, const QString&) override { return std::nullopt; }
 };

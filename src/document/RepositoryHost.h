@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mends/Mends.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -35,6 +37,12 @@ public:
     // speaks of row textRow of the text: the window may take the user there,
     // and follows that row through later edits.
     virtual void messageRefersTo(std::int32_t messageRow, std::int32_t textRow) = 0;
+    // The same for a finding of the check, which the mends offer to mend.
+    virtual void findingAt(std::int32_t messageRow, std::int32_t textRow, const Mends& mends)
+    {
+        static_cast<void>(mends);
+        messageRefersTo(messageRow, textRow);
+    }
 
     // The text is now the file at path: Open chose it, or a save put the
     // text there. The next Open starts from it.

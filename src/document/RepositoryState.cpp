@@ -8,7 +8,11 @@
 #include "files/AtomicFileWriter.h"
 #include "files/FileNameEncoding.h"
 #include "files/SaveLeftovers.h"
+#include "mends/EntryRows.h"
+#include "mends/PageSection.h"
+#include "mends/PathRows.h"
 #include "paths/EntryFiles.h"
+#include "paths/FolderPath.h"
 #include "paths/VirtualStore.h"
 #include "paths/WindowsName.h"
 #include "text/CodePage.h"
@@ -279,11 +283,32 @@ void RepositoryState::tellAbout(std::string_view line, std::int32_t textRow)
     host_.messageRefersTo(messages_.LineCount() - 1, textRow);
 }
 
-std::optional<QString> RepositoryState::entryPath(const QString& unit) const
+RepositoryState::PathFault RepositoryState::windowsNameFault(const QString& path, QString& faultyName)
 {
-    if (!prefix_)
-        return unit;
-    return prefix_->windowsPath(unit);
+    // Windows would open a device, or another file, for such a name.
+    const std::optional<WindowsName::Problem> problem =
+        WindowsName::isWindowsPath(path) ? WindowsName::problemOf(path) : std::nullopt;
+    if (!problem)
+        return PathFault::None;
+    faultyName = problem->name;
+    return problem->fault == WindowsName::Fault::DeviceName ? PathFault::DeviceName : PathFault::DroppedEnd;
+}
+
+RepositoryState::PathFault RepositoryState::idePath(const QString& native, std::string& bytes,
+                                                    QString& faultyName) const
+{
+    if (!file_name_encoding::isReadable(native))
+        return PathFault::UnreadableName;
+    const std::optional<QString> path = prefix_ ? prefix_->windowsPath(native) : native;
+    if (!path)
+        return PathFault::NoDrive;
+    if (const PathFault fault = windowsNameFault(*path, faultyName); fault != PathFault::None)
+        return fault;
+    std::optional<std::string> encoded = text_.codePage().encode(*path);
+    if (!encoded)
+        return PathFault::NotInCodePage;
+    bytes = std::move(*encoded);
+    return PathFault::None;
 }
 
 void RepositoryState::Add(const QString& pageText, const std::vector<QString>& paths)
@@ -313,36 +338,36 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     host_.reportStarts();
     for (const QString& path : paths) {
         host_.handlingPath(path);
-        if (!file_name_encoding::isReadable(path)) {
+        std::string bytes;
+        QString faultyName;
+        switch (idePath(path, bytes, faultyName)) {
+        case PathFault::UnreadableName:
             host_.inform(QStringLiteral("%1 is skipped: its name cannot be read in this system's encoding.")
                              .arg(file_name_encoding::shown(path)));
             continue;
-        }
-        const std::optional<QString> entry = entryPath(path);
-        if (!entry) {
+        case PathFault::NoDrive:
             host_.inform(
                 QStringLiteral("%1 is skipped: no drive of the Wine prefix %2 reaches it.").arg(path, prefix_->root()));
             continue;
-        }
-        // Windows would open a device, or another file, for such a name.
-        if (const std::optional<WindowsName::Problem> problem =
-                WindowsName::isWindowsPath(*entry) ? WindowsName::problemOf(*entry) : std::nullopt) {
-            // clang-format off
-            const QString why = problem->fault == WindowsName::Fault::DeviceName
-                ? QStringLiteral("%1 is skipped: %2 is the name of a device on Windows, which the IDE would open in its place.")
-                : QStringLiteral("%1 is skipped: the name \"%2\" ends in a dot or a blank, which Windows drops, so the IDE would open another file.");
-            // clang-format on
-            host_.inform(why.arg(path, problem->name));
+        case PathFault::DeviceName:
+            host_.inform(QStringLiteral("%1 is skipped: %2 is the name of a device on Windows, which the IDE would "
+                                        "open in its place.")
+                             .arg(path, faultyName));
             continue;
-        }
-        const std::optional<std::string> bytes = codePage.encode(*entry);
-        if (!bytes) {
+        case PathFault::DroppedEnd:
+            host_.inform(QStringLiteral("%1 is skipped: the name \"%2\" ends in a dot or a blank, which Windows "
+                                        "drops, so the IDE would open another file.")
+                             .arg(path, faultyName));
+            continue;
+        case PathFault::NotInCodePage:
             host_.inform(QStringLiteral("%1 is skipped: its path holds a character that "
                                         "the repository file cannot hold.")
                              .arg(path));
             continue;
+        case PathFault::None:
+            break;
         }
-        writeBlock(*bytes, *page);
+        writeBlock(bytes, *page);
     }
 }
 
@@ -372,8 +397,215 @@ void RepositoryState::Check()
     }
     // Told once every line stands: what the window ties to a line is then
     // not moved again by each line written behind it.
-    for (const Finding& finding : check.findings())
-        host_.messageRefersTo(messageRow++, finding.row);
+    const CodePage& codePage = text_.codePage();
+    std::int32_t named = -1; // the entry whose name is read last
+    std::string name;
+    for (const Finding& finding : check.findings()) {
+        Mends mends;
+        if (finding.entryRow >= 0) {
+            if (finding.entryRow != named) {
+                named = finding.entryRow;
+                const std::string header = text_.LineAt(named);
+                const IniRow ini(header);
+                name = ini.kind() == IniRow::Kind::Section
+                               && !codePage.equalIgnoringCase(IniRow::trimBlanks(ini.section()), "Repository Pages")
+                           ? std::string(ini.section())
+                           : std::string();
+            }
+            mends.entry = name;
+        }
+        switch (finding.subject) {
+        case Finding::Subject::MissingUnit:
+        case Finding::Subject::MissingForm:
+        case Finding::Subject::MissingHeader:
+        case Finding::Subject::MissingProject:
+        case Finding::Subject::MissingIcon:
+            mends.folder = finding.folder;
+            break;
+        case Finding::Subject::PageNotListed:
+            if (PageSection::canList(finding.page))
+                mends.unlistedPage = finding.page;
+            break;
+        default:
+            break;
+        }
+        host_.findingAt(messageRow++, finding.row, mends);
+    }
+}
+
+Mends RepositoryState::MendsAt(std::int32_t row) const
+{
+    Mends mends;
+    const std::optional<EntryRows> entry = EntryRows::around(text_, row);
+    if (!entry)
+        return mends;
+    const CodePage& codePage = text_.codePage();
+    mends.entry = entry->name();
+    mends.folder = FolderPath::folderOf(entry->name(), codePage);
+    const std::string line = text_.LineAt(row);
+    const IniRow ini(line);
+    if (row != entry->header() && ini.hasKey("Page") && PageSection::canList(ini.value())) {
+        const std::optional<PageSection> pages = PageSection::of(text_);
+        if (pages && !pages->lists(ini.value()))
+            mends.unlistedPage = ini.value();
+    }
+    return mends;
+}
+
+std::optional<std::string> RepositoryState::folderToWrite(const QString& typed, QString& why) const
+{
+    const QString to = typed.trimmed();
+    if (to.isEmpty())
+        return std::string();
+    std::string bytes;
+    QString faultyName;
+    PathFault fault = PathFault::None;
+    // Its kind shows in its first characters, all ASCII.
+    if (FolderPath::kindOf(to.left(3).toStdString()) == FolderPath::Kind::Windows) {
+        std::optional<std::string> asTyped = text_.codePage().encode(to);
+        fault = asTyped ? windowsNameFault(to, faultyName) : PathFault::NotInCodePage;
+        if (asTyped)
+            bytes = std::move(*asTyped);
+    } else if (!QDir::isAbsolutePath(to)) {
+        why = QStringLiteral("To, %1, is no full path.").arg(to);
+        return std::nullopt;
+    } else {
+        fault = idePath(to, bytes, faultyName);
+    }
+    switch (fault) {
+    case PathFault::UnreadableName:
+        why = QStringLiteral("To, %1, cannot be read in this system's encoding.").arg(file_name_encoding::shown(to));
+        return std::nullopt;
+    case PathFault::NoDrive:
+        why = QStringLiteral("The IDE cannot read To, %1: no drive of the Wine prefix %2 reaches it.")
+                  .arg(to, prefix_->root());
+        return std::nullopt;
+    case PathFault::DeviceName:
+        why = QStringLiteral("To, %1, holds %2, the name of a device on Windows, which the IDE would open in its "
+                             "place.")
+                  .arg(to, faultyName);
+        return std::nullopt;
+    case PathFault::DroppedEnd:
+        why = QStringLiteral("To, %1, holds the name \"%2\", which ends in a dot or a blank that Windows drops, so "
+                             "the IDE would open another folder.")
+                  .arg(to, faultyName);
+        return std::nullopt;
+    case PathFault::NotInCodePage:
+        why = QStringLiteral("To, %1, holds a character that the repository file cannot hold.").arg(to);
+        return std::nullopt;
+    case PathFault::None:
+        break;
+    }
+    return bytes;
+}
+
+FolderMove RepositoryState::PlanFolderMove(const PathRows& rows, const QString& from, const QString& to) const
+{
+    const CodePage& codePage = text_.codePage();
+    const std::optional<std::string> fromBytes = codePage.encode(from.trimmed());
+    if (!fromBytes)
+        return FolderMove::refused(
+            QStringLiteral("From, %1, holds a character that the repository file cannot hold.").arg(from.trimmed()));
+    QString why;
+    const std::optional<std::string> toBytes = folderToWrite(to, why);
+    if (!toBytes)
+        return FolderMove::refused(why);
+    return FolderMove(rows, codePage, *fromBytes, *toBytes);
+}
+
+void RepositoryState::MoveFolder(const QString& from, const QString& to)
+{
+    if (!loaded_)
+        return;
+    const PathRows rows(text_);
+    MoveFolder(PlanFolderMove(rows, from, to));
+}
+
+void RepositoryState::MoveFolder(const FolderMove& plan)
+{
+    if (!loaded_)
+        return;
+    if (!plan.refusal().isEmpty()) {
+        host_.inform(plan.refusal());
+        return;
+    }
+    if (!planFits(plan))
+        return;
+    // What the message view shows leads into the rows rewritten here, and
+    // the check that follows replaces it: let go of it first, so that the
+    // edit does not carry each of its places along through every row.
+    messages_.ClearText();
+    host_.reportStarts();
+    MoveRows(plan);
+    Check();
+}
+
+bool RepositoryState::planFits(const FolderMove& plan)
+{
+    if (plan.revision() == text_.Revision())
+        return true;
+    host_.inform(QStringLiteral("The text changed since Move folder read it, so nothing was moved."));
+    return false;
+}
+
+bool RepositoryState::MoveRows(const FolderMove& plan)
+{
+    if (!loaded_ || !plan.refusal().isEmpty() || !planFits(plan))
+        return false;
+    const EditTransaction edit(text_);
+    for (const FolderMove::Change& change : plan.changes())
+        text_.ReplaceRow(change.row, change.after);
+    return true;
+}
+
+void RepositoryState::RemoveEntry(std::int32_t row, std::string_view entry)
+{
+    if (!loaded_)
+        return;
+    const std::optional<EntryRows> rows = EntryRows::around(text_, row);
+    const CodePage& codePage = text_.codePage();
+    if (!entry.empty() && (!rows || rows->name() != entry)) {
+        // Its rows were edited or taken out since the finding was made.
+        host_.inform(QStringLiteral("The entry [%1] is no longer where the finding found it, so nothing was removed.")
+                         .arg(codePage.toUnicode(entry)));
+        return;
+    }
+    if (!rows) {
+        host_.inform(QStringLiteral("Line :%1 is in no entry, so there is no entry to remove.").arg(row));
+        return;
+    }
+    text_.RemoveRows(rows->header(), rows->count());
+    // The next entry goes where it went before.
+    if (insertLine_ >= rows->header() + rows->count())
+        insertLine_ -= rows->count();
+    else if (insertLine_ > rows->header())
+        insertLine_ = rows->header();
+}
+
+void RepositoryState::ListPage(std::string_view page)
+{
+    if (!loaded_)
+        return;
+    const QString name = text_.codePage().toUnicode(page);
+    const std::optional<PageSection> pages = PageSection::of(text_);
+    if (!pages) {
+        host_.inform(QStringLiteral("There is no [Repository Pages] section to list the page \"%1\" in.").arg(name));
+        return;
+    }
+    if (!PageSection::canList(page)) {
+        host_.inform(QStringLiteral("The page \"%1\" cannot be listed: a page row names its page in front of "
+                                    "\"=\", without blanks at its ends.")
+                         .arg(name));
+        return;
+    }
+    if (pages->lists(page)) {
+        host_.inform(QStringLiteral("The page \"%1\" is listed already.").arg(name));
+        return;
+    }
+    const std::string rowText = std::string(page) + "=";
+    text_.InsertRows(pages->end(), std::span(&rowText, 1));
+    if (insertLine_ >= pages->end())
+        ++insertLine_;
 }
 
 } // namespace evantor

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "files/FileStamp.h"
+#include "mends/FolderMove.h"
+#include "mends/Mends.h"
 #include "paths/WinePrefix.h"
 
 #include <QString>
@@ -14,6 +16,7 @@
 namespace evantor {
 
 class LineBuffer;
+class PathRows;
 class RepositoryError;
 class RepositoryHost;
 
@@ -41,6 +44,27 @@ public:
     // finding with its row; the text stays as it is.
     void Check();
 
+    // The mends of what the check finds, each one edit, undone at once.
+    // What they offer at a row of the text.
+    Mends MendsAt(std::int32_t row) const;
+    // Move folder worked out over the rows that name paths: from as the
+    // entries name the folder; to a folder of this system, written as Add
+    // writes a unit's path, or a Windows path, which stands as typed.
+    FolderMove PlanFolderMove(const PathRows& rows, const QString& from, const QString& to) const;
+    // Makes the move of PlanFolderMove and checks the text again; does
+    // nothing but say why when the plan is refused.
+    void MoveFolder(const QString& from, const QString& to);
+    // The same for a plan worked out already, over the text as it stands.
+    void MoveFolder(const FolderMove& plan);
+    // Makes a move planned over the text as it stands, as one edit; a plan
+    // refused, or one of a text changed since, changes nothing. False then.
+    bool MoveRows(const FolderMove& plan);
+    // Takes out the entry that holds row. Given the entry's name, as a
+    // finding names its entry, it leaves any other entry alone.
+    void RemoveEntry(std::int32_t row, std::string_view entry = {});
+    // Lists the page at the end of the page section.
+    void ListPage(std::string_view page);
+
     const QString& FilePath() const { return filePath_; }
     const std::vector<std::string>& PageList() const { return pageList_; }
     std::int32_t InsertLine() const { return insertLine_; }
@@ -61,8 +85,18 @@ private:
     QString changedQuestion(const FileStamp& now) const;
     std::int32_t blockRow() const;
     void writeBlock(const std::string& path, const std::string& page);
-    // The path an entry names for a unit, as the IDE reading the file sees it.
-    std::optional<QString> entryPath(const QString& unit) const;
+    enum class PathFault { None, UnreadableName, NoDrive, DeviceName, DroppedEnd, NotInCodePage };
+    // The bytes by which an entry names a file or folder of this system, as
+    // the IDE reading the file sees it: Add's units, Move folder's To. For
+    // a Windows name that would open something else, the name at fault.
+    PathFault idePath(const QString& native, std::string& bytes, QString& faultyName) const;
+    // Why Windows would open something else for a Windows path; None else.
+    static PathFault windowsNameFault(const QString& path, QString& faultyName);
+    // Move folder's To as it is written, or why it cannot be.
+    std::optional<std::string> folderToWrite(const QString& to, QString& why) const;
+    // Whether a plan was worked out over the text as it stands; says why
+    // not otherwise.
+    bool planFits(const FolderMove& plan);
     // Appends a line to the message view that speaks of the text's row.
     void tellAbout(std::string_view line, std::int32_t textRow);
 

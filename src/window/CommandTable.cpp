@@ -7,6 +7,8 @@
 #include "commands/DropDownButton.h"
 #include "commands/MenuEntry.h"
 #include "editor/MemoEdit.h"
+#include "editor/MessageView.h"
+#include "text/CodePage.h"
 
 #include <QAction>
 #include <QMenu>
@@ -43,6 +45,13 @@ std::span<const TEVantor::CommandSpec> TEVantor::commandTable()
          U::Always, &TEVantor::NextReminderExecute},
         {&TEVantor::PreviousReminder, "PreviousReminder", "Previous reminder", -1,
          Keys(Qt::SHIFT | Qt::Key_F8, Qt::ALT | Qt::Key_F7), U::Always, &TEVantor::PreviousReminderExecute},
+        // The mends of what the check finds: each one edit, one undo.
+        {&TEVantor::MoveFolder, "MoveFolder", "Move folder...", -1, Qt::CTRL | Qt::SHIFT | Qt::Key_M, U::FileLoaded,
+         &TEVantor::MoveFolderExecute},
+        {&TEVantor::RemoveEntry, "RemoveEntry", "Remove entry", -1, QKeyCombination(), U::FileLoaded,
+         &TEVantor::RemoveEntryExecute},
+        {&TEVantor::ListPage, "ListPage", "List page", -1, QKeyCombination(), U::FileLoaded,
+         &TEVantor::ListPageExecute},
     };
     return table;
 }
@@ -67,6 +76,30 @@ const ContextEntrySpec kEditorMenu[] = {
     {&TEVantor::PreviousReminder, "Previousreminder1"},
     {nullptr, "N4"},
     {&TEVantor::CheckRep, "Checkrepository1"},
+    {nullptr, "N5"},
+};
+
+// When a mend fits: in the editor for the row of the caret, in the message
+// view for the finding of the line.
+enum class MendFits {
+    Folder, // a folder to move from: of the finding's missing file; any row of the editor
+    Entry,  // an entry to remove
+    Page,   // a page to list, named in the caption
+};
+
+// The mends below those entries, and below "Go to row" on a finding of the
+// message view, where they fit; the rest are left out.
+struct MendEntrySpec {
+    QAction* TEVantor::*command;
+    const char* editorName;
+    const char* findingName;
+    MendFits fits;
+};
+
+const MendEntrySpec kMendMenu[] = {
+    {&TEVantor::MoveFolder, "Movefolder1", "Movefolder2", MendFits::Folder},
+    {&TEVantor::RemoveEntry, "Removeentry1", "Removeentry2", MendFits::Entry},
+    {&TEVantor::ListPage, "Listpage1", "Listpage2", MendFits::Page},
 };
 
 } // namespace
@@ -161,6 +194,40 @@ void TEVantor::buildEditorMenu()
         entries.append(entry);
     }
     Memo1->setContextEntries(entries);
+}
+
+void TEVantor::addMendEntries(QMenu& menu, const QWidget& view)
+{
+    const bool inEditor = &view == Memo1;
+    const MendTarget target = mendTarget(view);
+    if (!inEditor) {
+        if (!target.finding)
+            return;
+        menu.addSeparator();
+    }
+    const Mends mends = mendsOf(target);
+    const CodePage& codePage = Memo1->lines().codePage();
+    for (const MendEntrySpec& row : kMendMenu) {
+        QString caption;
+        switch (row.fits) {
+        case MendFits::Folder:
+            if (!inEditor && mends.folder.empty())
+                continue;
+            break;
+        case MendFits::Entry:
+            if (mends.entry.empty())
+                continue;
+            break;
+        case MendFits::Page:
+            if (mends.unlistedPage.empty())
+                continue;
+            caption = QStringLiteral("List page %1").arg(codePage.toUnicode(mends.unlistedPage));
+            break;
+        }
+        auto* entry = new MenuEntry(this->*row.command, &menu, caption);
+        entry->setObjectName(QLatin1String(inEditor ? row.editorName : row.findingName));
+        menu.addAction(entry);
+    }
 }
 
 } // namespace evantor

@@ -45,10 +45,14 @@ TEVantor::TEVantor(Dialogs& dialogs, QString applicationTitle, QWidget* parent)
     titlePanes();
     connectControls();
     connectMessages();
+    connectMends();
     FormCreate();
 }
 
-TEVantor::~TEVantor() = default;
+TEVantor::~TEVantor()
+{
+    disconnect(focusFollower_);
+}
 
 void TEVantor::connectFileBrowser()
 {

@@ -8,6 +8,7 @@
 #include "docking/DockSite.h"
 #include "editor/MessageView.h"
 #include "editor/TextSearch.h"
+#include "mends/Mends.h"
 
 #include <QByteArray>
 #include <QKeySequence>
@@ -37,6 +38,8 @@ class FileListBox;
 class FindBox;
 class GoToLineBox;
 class MemoEdit;
+class MoveFolderBox;
+class PathRows;
 class StatusPanels;
 
 // The main window: owns every control and command, the repository state and
@@ -82,6 +85,9 @@ public:
     QAction* GoToLine = nullptr;
     QAction* NextReminder = nullptr;
     QAction* PreviousReminder = nullptr;
+    QAction* MoveFolder = nullptr;
+    QAction* RemoveEntry = nullptr;
+    QAction* ListPage = nullptr;
     QMenu* MainMenu1 = nullptr;
     QMenu* File1 = nullptr;
     QAction* Openregistry1 = nullptr;
@@ -97,6 +103,7 @@ public:
     // Made when first asked for.
     FindBox* FindDialog = nullptr;
     GoToLineBox* GoToLineDialog = nullptr;
+    MoveFolderBox* MoveFolderDialog = nullptr;
 
     RepositoryState& repository() { return *repository_; }
     // The application's error box, where failures are shown.
@@ -161,6 +168,8 @@ private:
     void createCommands();
     void buildFileMenu();
     void buildEditorMenu();
+    // The mends that fit where a context menu was opened, at its end.
+    void addMendEntries(QMenu& menu, const QWidget& view);
     void connectControls();
     void connectMessages();
     void titlePanes();
@@ -180,6 +189,9 @@ private:
     void GoToLineExecute();
     void NextReminderExecute();
     void PreviousReminderExecute();
+    void MoveFolderExecute();
+    void RemoveEntryExecute();
+    void ListPageExecute();
     void Memo1Enter();
     void Memo1MouseDown(QMouseEvent* event);
     void Memo1KeyDown(QKeyEvent* event);
@@ -197,6 +209,24 @@ private:
     void focusEditor();
     FindBox& findBox();
     GoToLineBox& goToLineBox();
+    MoveFolderBox& moveFolderBox();
+
+    // What a mend acts on: from the message view, the finding or message
+    // in question when its line leads somewhere; else the row of the
+    // editor's caret.
+    struct MendTarget {
+        std::int32_t row = -1;
+        bool finding = false;
+        Mends findingMends; // a finding's own
+    };
+    MendTarget mendTarget(const QWidget& view) const;
+    // What the mends offer there: a finding's own, or what the row offers,
+    // which takes a look at the page section.
+    Mends mendsOf(const MendTarget& target) const;
+    // The view a mend comes from: the one whose context menu is open, or
+    // the last of the two texts in use.
+    const QWidget& mendView() const;
+    void connectMends();
 
     Dialogs& dialogs_;
     ErrorBox errorBox_;
@@ -205,6 +235,20 @@ private:
     std::unique_ptr<RepositoryState> repository_; // over the editors' texts, once they exist
     DockSite dockSite_;
     TextSearch lastSearch_;
+    // The last of the editor and the message view to have had the focus.
+    const QWidget* lastTextView_ = nullptr;
+    const QWidget* menuView_ = nullptr; // while its context menu is open
+    // Let go of first when the window goes: its controls, taken down after,
+    // hand the focus on as they go.
+    QMetaObject::Connection focusFollower_;
+    // The move the Move folder box shows, and what it was worked out of.
+    struct MovePlan {
+        std::shared_ptr<const FolderMove> plan;
+        std::shared_ptr<const PathRows> rows; // the plan's rows point into them
+        QString from;
+        QString to;
+    };
+    MovePlan movePlan_;
 };
 
 } // namespace evantor

@@ -75,6 +75,13 @@ void WindowRepositoryHost::messageRefersTo(std::int32_t messageRow, std::int32_t
                               [messages, messageRow](const QTextCursor& row) { messages->linkLine(messageRow, row); });
 }
 
+void WindowRepositoryHost::findingAt(std::int32_t messageRow, std::int32_t textRow, const Mends& mends)
+{
+    MessageView* messages = window_.Messageview;
+    window_.Memo1->atRowStart(textRow, [messages, messageRow, subject = QVariant::fromValue(mends)](
+                                           const QTextCursor& row) { messages->linkLine(messageRow, row, subject); });
+}
+
 void WindowRepositoryHost::fileNamed(const QString& path)
 {
     window_.OpenDialog.lastName = path;

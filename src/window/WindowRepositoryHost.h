@@ -2,6 +2,8 @@
 
 #include "RepositoryHost.h"
 
+#include <QMetaType>
+
 namespace evantor {
 
 class Dialogs;
@@ -22,6 +24,8 @@ public:
     void reportStarts() override;
     void handlingPath(const QString& path) override;
     void messageRefersTo(std::int32_t messageRow, std::int32_t textRow) override;
+    // Kept with the message's line, for the mends of its context menu.
+    void findingAt(std::int32_t messageRow, std::int32_t textRow, const Mends& mends) override;
     void fileNamed(const QString& path) override;
     void saveRefused(const QString& message) override;
     std::optional<QString> otherFileToSave(const QString& refusedPath) override;
@@ -35,3 +39,5 @@ private:
 };
 
 } // namespace evantor
+
+Q_DECLARE_METATYPE(evantor::Mends)

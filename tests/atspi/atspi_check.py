@@ -348,6 +348,26 @@ def main():
             key("Escape")
             check(wait_for(lambda: "showing" not in states(box)), "Escape closes the box")
 
+        # Move folder: named, its fields named, the rows it would change
+        # listed, a refusal read in the box.
+        key("ctrl+shift+m")
+        box = dialog("Move folder")
+        if check(box is not None, "Ctrl+Shift+M opens a dialog named 'Move folder'"):
+            for role, name in (("text", "From"), ("text", "To"), ("push button", "Browse..."),
+                               ("list", "Rows that change")):
+                check(find(box, role, name) is not None, f"the box has the {role} '{name}'")
+            field = find(box, "text", "To")
+            check(field is not None and wait_for(lambda: "focused" in states(field)), "its field 'To' has the focus")
+            refusal = find(box, "status bar", "Move folder check")
+            check(refusal is not None, "the box has its message line 'Move folder check'")
+            heard.clear()
+            key("Return")
+            said = "To is empty."
+            check(wait_for(lambda: ("Move folder check", said) in heard) is not None and text_of(refusal) == said,
+                  f"an empty To is refused in the box, which says so: {heard}")
+            key("Escape")
+            check(wait_for(lambda: "showing" not in states(box)), "Escape closes the box")
+
         # The window shows the application icon.
         wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Edit delphi repository$"],
                              capture_output=True, text=True).stdout.split()

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -107,6 +108,82 @@ TYPED_TEST_P(LineBufferContract, InsertRowsGoesInFrontOfARowOrBehindTheVeryEnd)
                      << "start " << ::testing::PrintToString(std::string(c.start)) << " row " << c.row);
         this->setText(c.start);
         this->buffer_.InsertRows(c.row, block);
+        EXPECT_EQ(this->buffer_.Text(), c.expected);
+        EXPECT_EQ(this->buffer_.IsModified(), std::string(c.start) != c.expected);
+    }
+}
+
+TYPED_TEST_P(LineBufferContract, RemoveRowsTakesOutWhatInsertRowsPutIn)
+{
+    const struct {
+        const char* start;
+        int row;
+        int count;
+        const char* expected;
+    } cases[] = {
+        {"A\r\nB\r\nC", 1, 1, "A\r\nC"},
+        {"A\r\nB\r\nC", 0, 2, "C"},
+        {"A\r\nB\r\nC", 1, 2, "A"},     // to the end: the break in front goes
+        {"A\r\nB\r\n", 1, 1, "A\r\n"},  // the empty last row stays
+        {"A\r\nB\r\n", 1, 2, "A"},      // with it, the break in front goes
+        {"A\r\nB\r\n", 2, 1, "A\r\nB"}, // the empty last row alone
+        {"A\r\nB\r\nC", 0, 3, ""},      // every row
+        {"\r\n", 0, 1, ""},
+        {"", 0, 1, ""},
+        {"A\r\nB", 1, 2, "A\r\nB"}, // beyond the rows: nothing
+        {"A\r\nB", -1, 1, "A\r\nB"},
+        {"A\r\nB", 0, 0, "A\r\nB"},
+        {"A\r\nB", 0, -1, "A\r\nB"},
+        {"A\r\nB", 1, INT32_MAX, "A\r\nB"}, // no overflow into range
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "start " << ::testing::PrintToString(std::string(c.start)) << " row "
+                                          << c.row << " count " << c.count);
+        this->setText(c.start);
+        this->buffer_.SetModified(false);
+        this->buffer_.RemoveRows(c.row, c.count);
+        EXPECT_EQ(this->buffer_.Text(), c.expected);
+        EXPECT_EQ(this->buffer_.IsModified(), std::string(c.start) != c.expected);
+    }
+    // At every place of every kind of text, a block put in and taken out
+    // again leaves every byte as it was.
+    const std::vector<std::string> block{"X", "", "Y"};
+    for (const char* start : {"", "\r\n", "A", "A\r\n", "A\r\nB", "A\r\n\r\n"}) {
+        this->setText(start);
+        for (std::int32_t row = 0; row <= this->buffer_.RowCount(); ++row) {
+            SCOPED_TRACE(::testing::Message() << ::testing::PrintToString(std::string(start)) << " row " << row);
+            this->buffer_.InsertRows(row, block);
+            this->buffer_.RemoveRows(row, std::int32_t(block.size()));
+            EXPECT_EQ(this->buffer_.Text(), start);
+        }
+    }
+}
+
+TYPED_TEST_P(LineBufferContract, ReplaceRowChangesThatRowAlone)
+{
+    const struct {
+        const char* start;
+        int row;
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"A\r\nB\r\nC", 1, "X", "A\r\nX\r\nC"},
+        {"A\r\nB", 1, "long row", "A\r\nlong row"}, // no final break is added
+        {"A\r\n", 1, "X", "A\r\nX"},                // the empty last row is a row
+        {"A\r\nB", 0, "", "\r\nB"},
+        {"", 0, "X", "X"},
+        {"A\r\nB", 0, "X\nY\rZ", "X\r\nY\r\nZ\r\nB"}, // breaks of its own make rows
+        {"A\r\nB", 1, "X\r\n", "A\r\nX\r\n"},
+        {"A\r\nB", 2, "X", "A\r\nB"}, // beyond the rows: nothing
+        {"A\r\nB", -1, "X", "A\r\nB"},
+        {"A\r\nB", 1, "B", "A\r\nB"}, // its own bytes: no change at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "start " << ::testing::PrintToString(std::string(c.start)) << " row "
+                                          << c.row << " line " << ::testing::PrintToString(std::string(c.line)));
+        this->setText(c.start);
+        this->buffer_.SetModified(false);
+        this->buffer_.ReplaceRow(c.row, c.line);
         EXPECT_EQ(this->buffer_.Text(), c.expected);
         EXPECT_EQ(this->buffer_.IsModified(), std::string(c.start) != c.expected);
     }
@@ -230,6 +307,39 @@ TYPED_TEST_P(LineBufferContract, ModifiedFlagFollowsChangesAndLoads)
     EXPECT_EQ(this->buffer_.Text(), "");
 }
 
+// What was read at one revision still stands at it: every change, and only
+// a change, moves it on.
+TYPED_TEST_P(LineBufferContract, RevisionGrowsWithEveryChangeAndNothingElse)
+{
+    this->setText("A\r\nB");
+    std::uint64_t last = this->buffer_.Revision();
+    const std::vector<std::string> block{"W"};
+    const std::function<void()> changes[] = {
+        [&] { this->buffer_.InsertAt(0, "X"); },     [&] { this->buffer_.AppendLine("Y"); },
+        [&] { this->buffer_.RemoveRows(0, 1); },     [&] { this->buffer_.ReplaceRow(0, "Z"); },
+        [&] { this->buffer_.InsertRows(0, block); }, [&] { this->setText("other"); },
+        [&] { this->buffer_.ClearText(); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        EXPECT_GT(this->buffer_.Revision(), last) << i;
+        last = this->buffer_.Revision();
+    }
+    this->setText("A\r\nB");
+    last = this->buffer_.Revision();
+    const std::function<void()> reads[] = {
+        [&] { this->buffer_.ReplaceRow(1, "B"); },
+        [&] { this->buffer_.RemoveRows(5, 1); },
+        [&] { this->buffer_.InsertAt(9, "X"); },
+        [&] { this->setText("A\r\nB"); },
+        [&] { EXPECT_EQ(this->buffer_.FindLine("b"), 1); },
+    };
+    for (std::size_t i = 0; i < std::size(reads); ++i) {
+        reads[i]();
+        EXPECT_EQ(this->buffer_.Revision(), last) << i;
+    }
+}
+
 TYPED_TEST_P(LineBufferContract, StoreKeepsWhetherTheFileEndsWithABreak)
 {
     const QString file = this->dir_.write(QStringLiteral("r.dro"), "A\nB\nC");
@@ -331,9 +441,21 @@ TYPED_TEST_P(LineBufferContract, AgreesWithThePlainModelOnRandomOperations)
         this->buffer_.LoadText(file);
         model.text = normalizeBreaks(bytes);
         for (int step = 0; step < 60; ++step) {
-            const unsigned op = random() % 11;
+            const unsigned op = random() % 14;
             const std::string s = randomBytes(4, false);
-            if (op == 10) {
+            if (op == 11 || op == 12) {
+                const int rows = int(model.rows().size());
+                const int row = int(random() % unsigned(rows + 2)) - 1;
+                const int count = int(random() % 4);
+                this->buffer_.RemoveRows(row, count);
+                model.removeRows(row, count);
+            } else if (op == 13) {
+                const int rows = int(model.rows().size());
+                const int row = int(random() % unsigned(rows + 2)) - 1;
+                const std::string line = randomBytes(5, true);
+                this->buffer_.ReplaceRow(row, line);
+                model.replaceRow(row, line);
+            } else if (op == 10) {
                 const int rows = int(model.rows().size());
                 const int row = int(random() % unsigned(rows + 3)) - 1;
                 std::vector<std::string> block(random() % 4);
@@ -373,9 +495,10 @@ TYPED_TEST_P(LineBufferContract, AgreesWithThePlainModelOnRandomOperations)
 }
 
 REGISTER_TYPED_TEST_SUITE_P(LineBufferContract, InsertAndAppendFollowTheRowRules,
-                            InsertRowsGoesInFrontOfARowOrBehindTheVeryEnd, CountsAndRowsAtTheEdges,
-                            LoadMakesEveryBreakCrLf, FindLineIgnoresCaseButNotBlanks,
-                            RowWalksAndSearchesAgreeWithRowsByNumber, ModifiedFlagFollowsChangesAndLoads,
+                            InsertRowsGoesInFrontOfARowOrBehindTheVeryEnd, RemoveRowsTakesOutWhatInsertRowsPutIn,
+                            ReplaceRowChangesThatRowAlone, CountsAndRowsAtTheEdges, LoadMakesEveryBreakCrLf,
+                            FindLineIgnoresCaseButNotBlanks, RowWalksAndSearchesAgreeWithRowsByNumber,
+                            ModifiedFlagFollowsChangesAndLoads, RevisionGrowsWithEveryChangeAndNothingElse,
                             StoreKeepsWhetherTheFileEndsWithABreak, FailedLoadKeepsTheText, TextBeyondCapacityIsRefused,
                             AgreesWithThePlainModelOnRandomOperations);
 

@@ -28,6 +28,8 @@ public:
     QStringList handled;            // the paths Add handled, in order
     // Which message row speaks of which text row, in the order told.
     std::vector<std::pair<std::int32_t, std::int32_t>> references;
+    // What each finding offers to mend, by its message row.
+    std::vector<std::pair<std::int32_t, Mends>> mends;
     QStringList information;
     QStringList confirmations;
     std::deque<Answer> answers;
@@ -60,6 +62,11 @@ public:
     void messageRefersTo(std::int32_t messageRow, std::int32_t textRow) override
     {
         references.emplace_back(messageRow, textRow);
+    }
+    void findingAt(std::int32_t messageRow, std::int32_t textRow, const Mends& offered) override
+    {
+        mends.emplace_back(messageRow, offered);
+        messageRefersTo(messageRow, textRow);
     }
     // What the user is told of a save: the failure it throws, or the
     // refusal it reported before it asked for another file.

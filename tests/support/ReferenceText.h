@@ -95,6 +95,30 @@ public:
         text.insert(i < count ? rowStart(i) : text.size(), joined);
     }
 
+    // Rows i to i + count - 1 taken out with the break behind each, or
+    // where they reach the end, with the break in front of the first.
+    void removeRows(std::int32_t i, std::int32_t count)
+    {
+        const auto rowCount = std::int32_t(rows().size());
+        if (i < 0 || count < 1 || std::int64_t(i) + count > rowCount)
+            return;
+        if (i + count < rowCount)
+            text.erase(rowStart(i), rowStart(i + count) - rowStart(i));
+        else if (i > 0)
+            text.erase(rowStart(i) - 2);
+        else
+            text.clear();
+    }
+
+    // Row i's bytes made s, whose breaks become CR LF.
+    void replaceRow(std::int32_t i, const std::string& s)
+    {
+        const auto r = rows();
+        if (i < 0 || i >= std::int32_t(r.size()))
+            return;
+        text.replace(rowStart(i), r[std::size_t(i)].size(), normalizeBreaks(s));
+    }
+
     static unsigned char fold(unsigned char c)
     {
         if (c >= 'A' && c <= 'Z')

@@ -30,6 +30,8 @@ public:
     QStringList saveQuestions;
     std::deque<std::optional<QString>> saveFileAnswers; // cancelled when empty
     std::vector<SaveFileRequest> saveFileRequests;
+    std::deque<std::optional<QString>> folderAnswers; // cancelled when empty
+    QStringList folderStarts;                         // where each folder dialog started
 
     void information(QWidget*, const QString& text) override { informationTexts.append(text); }
     BoxAnswer confirm(QWidget*, const QString& text) override
@@ -65,6 +67,16 @@ public:
         // A copy: GCC 12 takes the moved optional's string for unset here.
         const std::optional<QString> answer = openAnswers.front();
         openAnswers.pop_front();
+        return answer; // NOLINT(performance-no-automatic-move)
+    }
+    std::optional<QString> chooseFolder(QWidget*, const QString&, const QString& start) override
+    {
+        folderStarts.append(start);
+        if (folderAnswers.empty())
+            return std::nullopt;
+        // A copy: GCC 12 takes the moved optional's string for unset here.
+        const std::optional<QString> answer = folderAnswers.front();
+        folderAnswers.pop_front();
         return answer; // NOLINT(performance-no-automatic-move)
     }
     std::optional<QString> saveFile(QWidget*, const SaveFileRequest& request) override

@@ -5,8 +5,12 @@
 
 #include "boxes/FindBox.h"
 #include "boxes/GoToLineBox.h"
+#include "boxes/MoveFolderBox.h"
+
 #include "commands/DropDownButton.h"
 #include "filebrowser/DriveComboBox.h"
+#include <QListView>
+#include <QPushButton>
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -70,6 +74,10 @@ TEST_F(Accessibility, TheBoxesAndTheirFieldsAreNamed)
     QTest::keyClick(window->Memo1, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(window->FindDialog->textField(), Qt::Key_Escape);
     QTest::keyClick(window->Memo1, Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(window->GoToLineDialog->rowField(), Qt::Key_Escape);
+    openWithKeys(repository());
+    QTest::keyClick(window->Memo1, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(window->MoveFolderDialog, nullptr);
     const std::tuple<QWidget*, QAccessible::Role, const char*> controls[] = {
         {window->FindDialog, QAccessible::Dialog, "Find"},
         {window->FindDialog->textField(), QAccessible::EditableText, "Find what"},
@@ -79,6 +87,11 @@ TEST_F(Accessibility, TheBoxesAndTheirFieldsAreNamed)
         {window->FindDialog->findNextButton(), QAccessible::Button, "Find next"},
         {window->GoToLineDialog, QAccessible::Dialog, "Go to line"},
         {window->GoToLineDialog->rowField(), QAccessible::EditableText, "Row number"},
+        {window->MoveFolderDialog, QAccessible::Dialog, "Move folder"},
+        {window->MoveFolderDialog->fromField(), QAccessible::EditableText, "From"},
+        {window->MoveFolderDialog->toField(), QAccessible::EditableText, "To"},
+        {window->MoveFolderDialog->browseButton(), QAccessible::Button, "Browse..."},
+        {window->MoveFolderDialog->previewList(), QAccessible::List, "Rows that change"},
     };
     for (const auto& [control, role, name] : controls) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
@@ -86,7 +99,7 @@ TEST_F(Accessibility, TheBoxesAndTheirFieldsAreNamed)
         EXPECT_EQ(face->role(), role) << name;
         EXPECT_EQ(face->text(QAccessible::Name), QLatin1String(name));
     }
-    QTest::keyClick(window->GoToLineDialog->rowField(), Qt::Key_Escape);
+    QTest::keyClick(window->MoveFolderDialog->toField(), Qt::Key_Escape);
 }
 
 TEST_F(Accessibility, TheWindowIsAWindowAndTheFileListSaysSeveralFilesCanBeSelected)

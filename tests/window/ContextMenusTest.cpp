@@ -1,66 +1,17 @@
 // The editor's and the message view's context menus, opened as the platform
 // opens them: a right click or the menu key, delivered through the window.
 
-#include "WindowFixture.h"
+#include "ContextMenuFixture.h"
 
 #include "boxes/GoToLineBox.h"
 
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QTextBlock>
-#include <QTimer>
-#include <QWindow>
-
-#include <functional>
 
 namespace evantor::testing {
 namespace {
 
-class ContextMenus : public WindowFixture {
+class ContextMenus : public ContextMenuFixture {
 protected:
-    // Runs inMenu on the context menu while it is open: the menu runs its
-    // own loop. inMenu closes it, or chooses an entry.
-    void whileOpen(const std::function<void(QMenu&)>& inMenu)
-    {
-        QTimer::singleShot(0, window.get(), [inMenu] {
-            QMenu* menu = nullptr;
-            const bool open = QTest::qWaitFor([&] {
-                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                return menu && menu->isVisible();
-            });
-            ASSERT_TRUE(open) << "no context menu";
-            inMenu(*menu);
-        });
-    }
-    void rightClick(QWidget* viewport, QPoint pos)
-    {
-        QWidget* top = viewport->window();
-        QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier, viewport->mapTo(top, pos));
-    }
-    // Where a line of the message view stands, brought into sight first: the
-    // view has no scroll bars, and its lines wrap as its font has them.
-    QPoint messageLine(int row) const
-    {
-        MessageView* view = window->Messageview;
-        const QTextCursor line(view->document()->findBlockByNumber(row));
-        view->setTextCursor(line);
-        view->ensureCursorVisible();
-        const QPoint at = view->cursorRect(line).center() + QPoint(3, 0);
-        EXPECT_TRUE(view->viewport()->rect().contains(at)) << "line " << row << " out of sight";
-        return at;
-    }
-    static void choose(QMenu& menu, const QString& caption)
-    {
-        for (QAction* entry : menu.actions()) {
-            if (entry->text().section(u'\t', 0, 0) == caption) {
-                menu.setActiveAction(entry);
-                QTest::keyClick(&menu, Qt::Key_Return);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no entry " << caption.toStdString();
-        menu.close();
-    }
     // Ctrl+A after Open: the reminders of About.pas lead to rows 6 and 12.
     void addOneUnit()
     {
@@ -81,8 +32,7 @@ TEST_F(ContextMenus, TheEditorsOffersTheCommandsWithTheirKeysBelowQtsOwnEntries)
     whileOpen([&](QMenu& menu) {
         const QList<QAction*> actions = menu.actions();
         qtsFirst = !actions.isEmpty() && actions.first()->text().contains(QStringLiteral("Undo"));
-        for (qsizetype i = actions.size() - 9; i >= 0 && i < actions.size(); ++i)
-            entries << (actions[i]->isSeparator() ? QStringLiteral("-") : actions[i]->text());
+        entries = lastEntries(menu, 12);
         choose(menu, QStringLiteral("Go to line..."));
     });
     rightClick(window->Memo1->viewport(), QPoint(40, 40));
@@ -91,7 +41,9 @@ TEST_F(ContextMenus, TheEditorsOffersTheCommandsWithTheirKeysBelowQtsOwnEntries)
               (QStringList{QStringLiteral("-"), QStringLiteral("Find...\tCtrl+F"), QStringLiteral("Find next\tF3"),
                            QStringLiteral("Go to line...\tCtrl+G"), QStringLiteral("-"),
                            QStringLiteral("Next reminder\tF8"), QStringLiteral("Previous reminder\tShift+F8"),
-                           QStringLiteral("-"), QStringLiteral("Check repository\tCtrl+F9")}));
+                           QStringLiteral("-"), QStringLiteral("Check repository\tCtrl+F9"), QStringLiteral("-"),
+                           // The mends that fit the caret's row, the header of an entry.
+                           QStringLiteral("Move folder...\tCtrl+Shift+M"), QStringLiteral("Remove entry")}));
     ASSERT_NE(window->GoToLineDialog, nullptr);
     EXPECT_TRUE(window->GoToLineDialog->isVisible());
     QTest::keyClick(window->GoToLineDialog->rowField(), Qt::Key_Escape);
@@ -131,9 +83,7 @@ TEST_F(ContextMenus, TheMenuKeyOpensTheMessageViewsAtTheCaretsLine)
     ASSERT_EQ(QApplication::focusWidget(), view);
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     whileOpen([&](QMenu& menu) { choose(menu, QStringLiteral("Go to row")); });
-    // What the platform makes of the menu key (or Shift+F10) in the window.
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
-    QCoreApplication::sendEvent(window->windowHandle(), &menuKey);
+    menuKey();
     EXPECT_EQ(panel(0), QStringLiteral("  6: 5"));
 }
 

@@ -67,18 +67,40 @@ void ByteRowStorage::compact()
 
 void ByteRowStorage::insertRow(std::int32_t i, std::string_view bytes)
 {
+    ++revision_;
     const RowRef ref = add(bytes);
     rows_.insert(std::size_t(i), ref);
 }
 
 void ByteRowStorage::appendRow(std::string_view bytes)
 {
+    ++revision_;
     const RowRef ref = add(bytes);
     rows_.pushBack(ref);
 }
 
+void ByteRowStorage::removeRows(std::int32_t i, std::int32_t count)
+{
+    ++revision_;
+    rows_.erase(std::size_t(i), std::size_t(count));
+    if (rows_.size() == 0)
+        rows_.pushBack({0, 0});
+}
+
+bool ByteRowStorage::replaceRow(std::int32_t i, std::string_view bytes)
+{
+    std::string scratch;
+    if (row(i, scratch) == bytes)
+        return false;
+    ++revision_;
+    const RowRef ref = add(bytes);
+    rows_.set(std::size_t(i), ref);
+    return true;
+}
+
 void ByteRowStorage::replaceText(std::string&& text)
 {
+    ++revision_;
     loaded_ = std::move(text);
     added_.clear();
     added_.shrink_to_fit();

@@ -45,6 +45,16 @@ public:
 
     void pushBack(const T& value) { insert(size(), value); }
 
+    void set(std::size_t i, const T& value) noexcept { (i < gapBegin_ ? items_[i] : items_[i + gapSize()]) = value; }
+
+    // Elements i to i + count - 1 become part of the gap: removing rows in
+    // front of the place where rows were inserted costs as little.
+    void erase(std::size_t i, std::size_t count)
+    {
+        moveGap(i);
+        gapEnd_ += count;
+    }
+
 private:
     std::size_t gapSize() const noexcept { return gapEnd_ - gapBegin_; }
 

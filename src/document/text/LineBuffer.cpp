@@ -187,6 +187,40 @@ void LineBuffer::InsertRows(std::int32_t row, std::span<const std::string> rows)
     storage_.setModified(true);
 }
 
+void LineBuffer::RemoveRows(std::int32_t row, std::int32_t count)
+{
+    const std::int32_t rows = storage_.rowCount();
+    if (row < 0 || count < 1 || std::int64_t(row) + count > rows)
+        return;
+    std::string scratch;
+    if (rows == 1 && storage_.row(0, scratch).empty())
+        return; // the empty text has nothing to take
+    const EditTransaction edit(*this);
+    storage_.removeRows(row, count);
+    storage_.setModified(true);
+}
+
+void LineBuffer::ReplaceRow(std::int32_t row, std::string_view s)
+{
+    if (row < 0 || row >= storage_.rowCount())
+        return;
+    const EditTransaction edit(*this);
+    bool changed = false;
+    std::int32_t at = row;
+    splitRows(s, [&](std::string_view piece) {
+        if (at == row)
+            changed = storage_.replaceRow(row, piece);
+        else if (at < storage_.rowCount())
+            storage_.insertRow(at, piece);
+        else
+            storage_.appendRow(piece);
+        changed = changed || at > row;
+        ++at;
+    });
+    if (changed)
+        storage_.setModified(true);
+}
+
 std::int32_t LineBuffer::FindLine(std::string_view s) const
 {
     return storage_.findRow(0, LineCount(), s, codePage_);

@@ -63,10 +63,23 @@ public:
     // very end (row == RowCount()) even when the last row is empty or the
     // text has no final line break, as one edit.
     void InsertRows(std::int32_t row, std::span<const std::string> rows);
+    // Takes `count` rows out from row `row` on, each with the break behind
+    // it, or where they reach the very end, with the break in front of them:
+    // what InsertRows put in at `row`, it takes out again. Does nothing
+    // unless 0 <= row, 1 <= count and row + count <= RowCount(); taking
+    // every row leaves the empty text. One edit.
+    void RemoveRows(std::int32_t row, std::int32_t count);
+    // Makes row `row` (0 <= row < RowCount()) s, line breaks in s making
+    // rows of their own as in InsertAt; does nothing otherwise, nor for a row
+    // given the bytes it has. One edit.
+    void ReplaceRow(std::int32_t row, std::string_view s);
     // Line breaks plus one.
     std::int32_t RowCount() const;
     // The whole text, as StoreText writes it.
     std::string Text() const;
+    // Grows with every change of the text: what was read of it at one
+    // revision still stands while Revision() gives that number.
+    std::uint64_t Revision() const { return storage_.revision(); }
 
     const CodePage& codePage() const { return codePage_; }
 

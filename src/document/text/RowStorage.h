@@ -64,6 +64,13 @@ public:
     virtual void insertRow(std::int32_t i, std::string_view bytes) = 0;
     // Puts CR LF bytes at the end of the text.
     virtual void appendRow(std::string_view bytes) = 0;
+    // Takes rows i to i + count - 1 out (0 <= i, 1 <= count, i + count <=
+    // rowCount()), each with the break behind it, or where they reach the
+    // end, the break in front of them. Taking every row leaves one empty row.
+    virtual void removeRows(std::int32_t i, std::int32_t count) = 0;
+    // Makes row i (0 <= i < rowCount()) these bytes, which hold no break;
+    // false, and nothing done, where the row holds them already.
+    virtual bool replaceRow(std::int32_t i, std::string_view bytes) = 0;
     // Replaces the whole text. text has CR LF line breaks only.
     virtual void replaceText(std::string&& text) = 0;
 
@@ -71,6 +78,10 @@ public:
     // together. Brackets nest; only the outermost pair counts.
     virtual void beginEdit() {}
     virtual void endEdit() {}
+
+    // Grows with every change of the text, undone and redone ones too:
+    // what was read at one revision is still the text at that revision.
+    virtual std::uint64_t revision() const = 0;
 
     virtual bool modified() const = 0;
     virtual void setModified(bool modified) = 0;

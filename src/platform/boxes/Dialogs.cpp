@@ -75,4 +75,13 @@ std::optional<QString> QtDialogs::saveFile(QWidget* parent, const SaveFileReques
                                     QFileInfo(request.name).absolutePath(), request.name});
 }
 
+std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& start)
+{
+    const FocusReturn focusReturn;
+    const QString folder = QFileDialog::getExistingDirectory(parent, title, start);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
 } // namespace evantor

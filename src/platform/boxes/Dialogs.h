@@ -48,6 +48,9 @@ public:
     // The confirmed file name to save to, an existing file's replacement
     // confirmed too; nothing when cancelled.
     virtual std::optional<QString> saveFile(QWidget* parent, const SaveFileRequest& request) = 0;
+    // The folder chosen in the system's folder dialog, which starts in
+    // start, in Qt's form; nothing when cancelled.
+    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
 };
 
 // The real ones: message boxes centred on the screen, and the open dialog
@@ -61,6 +64,7 @@ public:
     SaveChoice askToSave(QWidget* parent, const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) override;
     std::optional<QString> saveFile(QWidget* parent, const SaveFileRequest& request) override;
+    std::optional<QString> chooseFolder(QWidget* parent, const QString& title, const QString& start) override;
 };
 
 } // namespace evantor

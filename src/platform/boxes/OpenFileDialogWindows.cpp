@@ -20,8 +20,10 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <commdlg.h>
 #include <windows.h>
+
+// Only behind the types of windows.h: a block of its own keeps the order.
+#include <commdlg.h>
 
 #include <string>
 #include <vector>

@@ -14,7 +14,10 @@ namespace evantor {
 EditorRowStorage::EditorRowStorage(QTextDocument& document, const CodePage& codePage, std::int64_t capacity)
     : document_(document), codePage_(codePage), capacity_(capacity)
 {
+    // Every change of the document comes by here, the user's, undo's and
+    // redo's included.
     connect(&document_, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        ++revision_;
         if (removed || added)
             modified_ = true;
     });
@@ -90,6 +93,54 @@ void EditorRowStorage::appendRow(std::string_view bytes)
     cursor.insertBlock();
     cursor.insertText(codePage_.toUnicode(bytes));
     Q_EMIT rowsInserted(document_.blockCount() - 1, 1);
+}
+
+void EditorRowStorage::removeRows(std::int32_t i, std::int32_t count)
+{
+    QTextCursor cursor(&document_);
+    if (i + count < document_.blockCount()) {
+        cursor.setPosition(document_.findBlockByNumber(i).position());
+        cursor.setPosition(document_.findBlockByNumber(i + count).position(), QTextCursor::KeepAnchor);
+    } else {
+        // Up to the end: the break in front of the first row goes with them.
+        if (i > 0) {
+            const QTextBlock before = document_.findBlockByNumber(i - 1);
+            cursor.setPosition(before.position() + before.length() - 1);
+        }
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+    Q_EMIT rowsRemoved(i, count);
+}
+
+bool EditorRowStorage::replaceRow(std::int32_t i, std::string_view bytes)
+{
+    const QTextBlock block = document_.findBlockByNumber(i);
+    const QString old = block.text();
+    const QString now = codePage_.toUnicode(bytes);
+    if (old == now)
+        return false;
+    qsizetype front = 0;
+    const qsizetype shorter = std::min(old.size(), now.size());
+    while (front < shorter && old[front] == now[front])
+        ++front;
+    qsizetype back = 0;
+    while (back < shorter - front && old[old.size() - 1 - back] == now[now.size() - 1 - back])
+        ++back;
+    // A character of two halves is written whole.
+    if (front > 0 && old[front - 1].isHighSurrogate())
+        --front;
+    if (back > 0 && old[old.size() - back].isLowSurrogate())
+        --back;
+    // Inside an edit, as a move of many rows is, its own cursor serves:
+    // each cursor made anew costs the document's list of cursors a change.
+    QTextCursor scratch;
+    QTextCursor& cursor = editing() ? editBlock_ : (scratch = QTextCursor(&document_));
+    const int start = block.position();
+    cursor.setPosition(start + int(front));
+    cursor.setPosition(start + int(old.size() - back), QTextCursor::KeepAnchor);
+    cursor.insertText(now.mid(front, now.size() - front - back));
+    return true;
 }
 
 void EditorRowStorage::beginEdit()

@@ -39,6 +39,12 @@ public:
                          const CodePage& codePage) const override;
     void insertRow(std::int32_t i, std::string_view bytes) override;
     void appendRow(std::string_view bytes) override;
+    // One removal of the document's text, the rows' breaks included.
+    void removeRows(std::int32_t i, std::int32_t count) override;
+    // Only what differs from the row as it stands is written over: the
+    // caret and every place tied to the row that lies in front of or behind
+    // the change stays where it is.
+    bool replaceRow(std::int32_t i, std::string_view bytes) override;
     void replaceText(std::string&& text) override;
     // The document's own edit block: one undo step.
     void beginEdit() override;
@@ -50,6 +56,7 @@ public:
 
     // Every change counts, typing, undo and redo included, as in the
     // original control; only a load or an explicit reset clears the flag.
+    std::uint64_t revision() const override { return revision_; }
     bool modified() const override { return modified_; }
     void setModified(bool modified) override { modified_ = modified; }
     std::int64_t capacity() const override { return capacity_; }
@@ -59,6 +66,8 @@ Q_SIGNALS:
     void textReplaced();
     // Rows were put in through the line buffer, from row `row` on.
     void rowsInserted(std::int32_t row, std::int32_t count);
+    // Rows were taken out through the line buffer, from row `row` on.
+    void rowsRemoved(std::int32_t row, std::int32_t count);
     // The outermost edit through the line buffer is over.
     void editEnded();
 
@@ -67,6 +76,7 @@ private:
     const CodePage& codePage_;
     std::int64_t capacity_;
     bool modified_ = false;
+    std::uint64_t revision_ = 0;
     QTextCursor editBlock_;
     int editDepth_ = 0;
 };

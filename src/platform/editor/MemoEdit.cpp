@@ -46,6 +46,7 @@ MemoEdit::MemoEdit(QWidget* parent, const CodePage& codePage)
         lastPendingRow_ = -1;
     });
     connect(&storage_, &EditorRowStorage::rowsInserted, this, &MemoEdit::rowsInserted);
+    connect(&storage_, &EditorRowStorage::rowsRemoved, this, &MemoEdit::rowsRemoved);
     connect(&storage_, &EditorRowStorage::editEnded, this, &MemoEdit::tiePendingRows);
 }
 
@@ -107,6 +108,7 @@ void MemoEdit::contextMenuEvent(QContextMenuEvent* event)
     // it, away.
     QPointer<QMenu> menu = createStandardContextMenu(event->pos());
     addContextEntries(*menu, event->pos());
+    Q_EMIT contextMenuOpening(menu);
     menu->exec(event->globalPos());
     delete menu.data();
 }
@@ -142,6 +144,22 @@ void MemoEdit::rowsInserted(std::int32_t row, std::int32_t count)
             pending.row += count;
     }
     lastPendingRow_ += count;
+}
+
+// A row asked for that is taken out leads to the row that takes its place,
+// as a cursor on it would.
+void MemoEdit::rowsRemoved(std::int32_t row, std::int32_t count)
+{
+    if (row > lastPendingRow_)
+        return;
+    lastPendingRow_ = -1;
+    for (PendingRow& pending : pendingRows_) {
+        if (pending.row >= row + count)
+            pending.row -= count;
+        else if (pending.row > row)
+            pending.row = row;
+        lastPendingRow_ = std::max(lastPendingRow_, pending.row);
+    }
 }
 
 void MemoEdit::tiePendingRows()

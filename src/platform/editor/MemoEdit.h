@@ -65,6 +65,9 @@ Q_SIGNALS:
     // The whole text was set anew through the line buffer; the caret is
     // at its start.
     void textReplaced();
+    // The context menu is about to open, its entries in place: what else
+    // fits the place it was opened for goes at its end.
+    void contextMenuOpening(QMenu* menu);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -84,6 +87,7 @@ private:
     };
 
     void rowsInserted(std::int32_t row, std::int32_t count);
+    void rowsRemoved(std::int32_t row, std::int32_t count);
     void tiePendingRows();
 
     EditorRowStorage storage_;

@@ -1,9 +1,11 @@
 #include "editor/MessageView.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -38,12 +40,12 @@ MessageView::MessageView(QWidget* parent) : MemoEdit(parent)
     connect(this, &MemoEdit::textReplaced, this, [this] { links_.clear(); });
 }
 
-void MessageView::linkLine(std::int32_t row, const QTextCursor& place)
+void MessageView::linkLine(std::int32_t row, const QTextCursor& place, const QVariant& subject)
 {
     const QTextBlock line = document()->findBlockByNumber(row);
     if (!line.isValid() || place.isNull())
         return;
-    Link link{QTextCursor(line), QTextCursor(line), place};
+    Link link{QTextCursor(line), QTextCursor(line), place, subject};
     link.end.setPosition(endOf(line));
     link.end.setKeepPositionOnInsert(true);
     const auto at = std::upper_bound(links_.begin(), links_.end(), line.position(),
@@ -56,10 +58,10 @@ void MessageView::unlinkAll()
     links_.clear();
 }
 
-QTextCursor MessageView::placeOf(const QTextBlock& line) const
+const MessageView::Link* MessageView::linkOf(const QTextBlock& line) const
 {
     if (!line.isValid())
-        return {};
+        return nullptr;
     const int first = line.position();
     const int last = endOf(line);
     auto link = std::lower_bound(links_.begin(), links_.end(), first,
@@ -68,9 +70,26 @@ QTextCursor MessageView::placeOf(const QTextBlock& line) const
         // A message whose text is gone leads nowhere; a place whose
         // document is gone neither.
         if (link->start.position() < link->end.position() && !link->place.isNull())
-            return link->place;
+            return &*link;
     }
-    return {};
+    return nullptr;
+}
+
+QTextCursor MessageView::placeOf(const QTextBlock& line) const
+{
+    const Link* link = linkOf(line);
+    return link ? link->place : QTextCursor();
+}
+
+QVariant MessageView::subjectOf(const QTextBlock& line) const
+{
+    const Link* link = linkOf(line);
+    return link ? link->subject : QVariant();
+}
+
+QTextBlock MessageView::lineInQuestion() const
+{
+    return menuLine_.isNull() ? textCursor().block() : menuLine_.block();
 }
 
 QTextCursor MessageView::step(Step step)
@@ -128,12 +147,22 @@ void MessageView::mouseDoubleClickEvent(QMouseEvent* event)
     MemoEdit::mouseDoubleClickEvent(event);
 }
 
+void MessageView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The line clicked, or with the menu key the caret's, followed while the
+    // menu is open.
+    menuLine_ = event->reason() == QContextMenuEvent::Keyboard ? textCursor() : cursorForPosition(event->pos());
+    menuLine_.movePosition(QTextCursor::StartOfBlock);
+    const QPointer<MessageView> alive(this);
+    MemoEdit::contextMenuEvent(event);
+    if (alive)
+        menuLine_ = QTextCursor();
+}
+
 void MessageView::addContextEntries(QMenu& menu, QPoint pos)
 {
     MemoEdit::addContextEntries(menu, pos);
-    // The line clicked, followed while the menu is open.
-    QTextCursor line = cursorForPosition(pos);
-    line.movePosition(QTextCursor::StartOfBlock);
+    const QTextCursor line = menuLine_;
     menu.addSeparator();
     QAction* goToRow = menu.addAction(QStringLiteral("Go to row"));
     goToRow->setObjectName(QStringLiteral("GoToRow"));

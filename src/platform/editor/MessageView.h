@@ -4,6 +4,7 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QVariant>
 
 #include <vector>
 
@@ -31,12 +32,18 @@ public:
     explicit MessageView(QWidget* parent = nullptr);
 
     // The message on line `row` of the view leads to place, a cursor on
-    // another document; nothing for a row the view does not have.
-    void linkLine(std::int32_t row, const QTextCursor& place);
+    // another document; nothing for a row the view does not have. subject
+    // is what the message is about, for the commands that act on it.
+    void linkLine(std::int32_t row, const QTextCursor& place, const QVariant& subject = {});
     // Forgets every link: the text they lead into was replaced.
     void unlinkAll();
     // Where a line leads; a null cursor for a line that leads nowhere.
     QTextCursor placeOf(const QTextBlock& line) const;
+    // What the message there is about; null where there is none.
+    QVariant subjectOf(const QTextBlock& line) const;
+    // The line a command is asked for: while the context menu is open, the
+    // line it was opened on; otherwise the caret's.
+    QTextBlock lineInQuestion() const;
 
     // Marks the next or previous line that leads somewhere, going round at
     // the ends, and returns its place (null when no line leads anywhere).
@@ -54,6 +61,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void addContextEntries(QMenu& menu, QPoint pos) override;
 
 private:
@@ -61,7 +69,10 @@ private:
         QTextCursor start; // of the message's text, here
         QTextCursor end;   // of it, kept in front of what is typed behind it
         QTextCursor place;
+        QVariant subject;
     };
+    // The link of the message that the line holds the start of.
+    const Link* linkOf(const QTextBlock& line) const;
 
     // Marks the line and tells of its place; false for a line that leads
     // nowhere, which is left as it is.
@@ -70,6 +81,8 @@ private:
     // In the order of the view: cursors keep their order through any edit.
     std::vector<Link> links_;
     bool inHand_ = false;
+    // While the context menu is open: the line it was opened on.
+    QTextCursor menuLine_;
 };
 
 } // namespace evantor

@@ -13,10 +13,12 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <windows.h>
+
+// Only behind the types of windows.h: a block of their own keeps the order.
 #include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
-#include <windows.h>
 
 #include <gtest/gtest.h>
 

@@ -31,6 +31,9 @@ public:
     }
     void insertRow(std::int32_t i, std::string_view bytes) override { storage_.insertRow(i, bytes); }
     void appendRow(std::string_view bytes) override { storage_.appendRow(bytes); }
+    void removeRows(std::int32_t i, std::int32_t count) override { storage_.removeRows(i, count); }
+    bool replaceRow(std::int32_t i, std::string_view bytes) override { return storage_.replaceRow(i, bytes); }
+    std::uint64_t revision() const override { return storage_.revision(); }
     void replaceText(std::string&& text) override { storage_.replaceText(std::move(text)); }
     void forEachPiece(const std::function<void(std::string_view)>& sink) const override { storage_.forEachPiece(sink); }
     bool modified() const override { return storage_.modified(); }
@@ -114,6 +117,72 @@ TEST_F(MemoEditTest, ARowAskedForInsideAnEditComesOnceTheEditIsOver)
     tied.clear();
     memo.atRowStart(99, record); // outside an edit: at once, the last row for one beyond
     EXPECT_EQ(tied, (std::vector<std::pair<int, QString>>{{5, QStringLiteral("r3")}}));
+
+    // Rows taken out above move it up; a row taken out leads to the row that
+    // takes its place.
+    tied.clear();
+    memo.lines().beginEdit();
+    memo.atRowStart(5, record); // "r3"
+    memo.atRowStart(2, record); // "r1", taken out below
+    memo.lines().RemoveRows(0, 1);
+    memo.lines().RemoveRows(1, 2);
+    memo.lines().endEdit();
+    EXPECT_EQ(tied, (std::vector<std::pair<int, QString>>{{2, QStringLiteral("r3")},
+                                                          {1, QStringLiteral("below the first")}}));
+}
+
+// Each edit through the line buffer is one step of the editor's undo, which
+// brings every byte back, and redo makes it again.
+TEST_F(MemoEditTest, RemovingAndReplacingRowsAreEachOneUndoStep)
+{
+    const std::string text = "[C:\\Old\\Unit]\r\nIcon=C:\\Old\\Unit.ico\r\n\r\n\xe9t\xe9\r\nlast";
+    memo.lines().LoadText(dir.write(QStringLiteral("undo.dro"), text));
+    const std::function<void()> edits[] = {
+        [&] { memo.lines().RemoveRows(1, 2); },
+        [&] { memo.lines().RemoveRows(2, 3); }, // to the end, the break in front
+        [&] { memo.lines().RemoveRows(0, 5); },
+        [&] { memo.lines().ReplaceRow(0, "[D:\\New\\Unit]"); },
+        [&] { memo.lines().ReplaceRow(4, "X\nY"); },
+        [&] {
+            // Edits inside one edit are one step too.
+            memo.lines().beginEdit();
+            memo.lines().ReplaceRow(1, "Icon=D:\\Unit.ico");
+            memo.lines().RemoveRows(2, 1);
+            memo.lines().InsertAt(0, "; moved");
+            memo.lines().endEdit();
+        },
+    };
+    for (std::size_t i = 0; i < std::size(edits); ++i) {
+        SCOPED_TRACE(i);
+        edits[i]();
+        const std::string edited = memo.lines().Text();
+        ASSERT_NE(edited, text);
+        QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(memo.lines().Text() == text);
+        QTest::keyClick(&memo, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(memo.lines().Text() == edited);
+        QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(memo.lines().Text() == text);
+    }
+}
+
+// A row made anew keeps what it shares with the old one in front and
+// behind: the caret, and places tied to the row's start, stay in the row.
+TEST_F(MemoEditTest, AReplacedRowKeepsTheCaretAndTheRowsPlaces)
+{
+    memo.setPlainText(QStringLiteral("head\n[C:\\Old\\Unit]\ntail"));
+    QTextCursor caret(memo.document()->findBlockByNumber(1));
+    caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 8); // in front of "Unit"
+    memo.setTextCursor(caret);
+    const QTextCursor rowStart(memo.document()->findBlockByNumber(1));
+    memo.lines().ReplaceRow(1, "[D:\\Newer\\Unit]");
+    EXPECT_EQ(memo.caretRow(), 1);
+    EXPECT_EQ(memo.textCursor().block().text().mid(memo.caretColumn()), QStringLiteral("Unit]"));
+    EXPECT_EQ(rowStart.blockNumber(), 1);
+    memo.lines().ReplaceRow(1, "other");
+    EXPECT_EQ(rowStart.blockNumber(), 1);
+    EXPECT_EQ(memo.caretRow(), 1);
+    EXPECT_EQ(memo.lines().Text(), "head\r\nother\r\ntail");
 }
 
 TEST_F(MemoEditTest, UndoAndRedoCountAsChanges)
