@@ -11,6 +11,7 @@
 #include "filebrowser/DriveComboBox.h"
 
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -220,6 +221,31 @@ TEST_F(FloatingWindows, TheChooserDockedBesideTheMessageViewTakesARowOfItsOwn)
     mouse.release();
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownIn(window.get(), chooser).size() == chooser->size(); }));
     EXPECT_EQ(shownIn(window.get(), window->Messageview).size(), window->Messageview->size());
+}
+
+// The page chooser pushed to the top bar's right end and torn off there by
+// a double click on its grip: its window lands below the main window's
+// title bar, not on its buttons, and stays on the screen.
+TEST_F(FloatingWindows, AChooserTornOffByADoubleClickLeavesTheTitleBarFree)
+{
+    openWithKeys(repository());
+    ControlBar* bar = window->ControlBar1;
+    Pointer mouse;
+    const QPoint grip = bar->gripOf(window->RepPages)->mapToGlobal(QPoint(4, 5));
+    mouse.drag(grip, bar->mapToGlobal(QPoint(bar->width() - 2, 5)));
+    ASSERT_EQ(window->RepPages->x() + window->RepPages->width(), bar->width());
+    mouse.doubleClick(bar->gripOf(window->RepPages)->mapToGlobal(QPoint(4, 5)));
+
+    ASSERT_TRUE(site().isFloating(window->RepPages));
+    QWidget* floating = site().floatingWindow(window->RepPages);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(floating));
+    QTest::qWait(QGuiApplication::platformName() == u"xcb" ? 300 : 0);
+    const QRect frame = floating->frameGeometry();
+    const QRect main = window->frameGeometry();
+    const QRect titleBar(main.topLeft(), QPoint(main.right(), window->geometry().top() - 1));
+    EXPECT_FALSE(frame.intersects(titleBar));
+    EXPECT_GE(frame.top(), window->geometry().top());
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(frame));
 }
 
 TEST_F(FloatingWindows, AClosedChooserComesBackHomeThroughTheSubmenu)

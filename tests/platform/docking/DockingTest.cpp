@@ -465,7 +465,12 @@ TEST_P(DockDoubleClick, FloatsThePaneInItsOwnWindowAtTheMouse)
     EXPECT_TRUE(pane->isVisible());
     // Filled by the pane, within the title bar and frame it draws itself.
     EXPECT_EQ(pane->geometry(), window->contentsRect());
-    EXPECT_EQ(globalTopLeft(pane), at);
+    // Where it was, unless that would put its title bar on the window's.
+    const int clientTop = host.window.geometry().top();
+    const int paneTop = std::max(at.y(), clientTop + host.floating(pane)->paneMargins().top());
+    EXPECT_EQ(globalTopLeft(pane), QPoint(at.x(), paneTop));
+    EXPECT_GE(window->frameGeometry().top(), clientTop);
+    EXPECT_EQ(paneTop == at.y(), pane == host.memo);
     EXPECT_EQ(pane->width(), size.width());
     EXPECT_FALSE(bar->hasBand(pane));
     // A window torn off over the bar stays afloat until it leaves and comes back.
