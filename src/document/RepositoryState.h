@@ -35,8 +35,9 @@ public:
     void Save();
     // Writes an entry block for each path (native, in the order given) in
     // front of the page section, where it stands now, with pageText as the
-    // page; a text whose page section was deleted since Open gets none. With a Wine prefix the entries
-    // name the paths that the IDE running in it sees.
+    // page; a text whose page section was deleted since Open gets none.
+    // With a Wine prefix the entries name the paths that the IDE running in
+    // it sees.
     void Add(const QString& pageText, const std::vector<QString>& paths);
     // Lists in the message view what the IDE cannot use in the text, each
     // finding with its row; the text stays as it is.

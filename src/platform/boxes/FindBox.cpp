@@ -14,9 +14,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTextCursor>
-
 #include <QVBoxLayout>
-#include <utility>
 
 namespace evantor {
 
