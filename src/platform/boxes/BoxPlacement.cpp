@@ -4,7 +4,10 @@
 
 namespace evantor {
 
-BoxPlacement::BoxPlacement(QRect screen, QRect window, QRect text) : screen_(screen), window_(window), text_(text) {}
+BoxPlacement::BoxPlacement(const Surroundings& around)
+    : screen_(around.screen), window_(around.window), text_(around.text)
+{
+}
 
 QPoint BoxPlacement::onScreen(QPoint at, QSize box) const
 {

@@ -16,9 +16,13 @@ namespace evantor {
 // screen coordinates; the box's size is that of its frame.
 class BoxPlacement {
 public:
-    // screen: the part of the screen windows may take; window: the main
-    // window's frame, its title bar included; text: where its text shows.
-    BoxPlacement(QRect screen, QRect window, QRect text);
+    struct Surroundings {
+        QRect screen; // the part of the screen windows may take
+        QRect window; // the main window's frame, its title bar included
+        QRect text;   // where its text shows
+    };
+
+    explicit BoxPlacement(const Surroundings& around);
 
     // The top-left of the box's frame, the caret's row at caretRow.
     QPoint place(QSize box, QRect caretRow) const;

@@ -121,8 +121,9 @@ BoxPlacement FindBox::placement() const
 {
     const QWidget* main = parentWidget()->window();
     const QWidget* view = editor_->viewport();
-    return {main->screen()->availableGeometry(), main->frameGeometry(),
-            QRect(view->mapToGlobal(QPoint(0, 0)), view->size())};
+    return BoxPlacement({.screen = main->screen()->availableGeometry(),
+                         .window = main->frameGeometry(),
+                         .text = QRect(view->mapToGlobal(QPoint(0, 0)), view->size())});
 }
 
 QMargins FindBox::frameMargins() const

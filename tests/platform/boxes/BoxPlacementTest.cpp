@@ -41,7 +41,7 @@ TEST(BoxPlacement, BesideTheWindowWhereTheScreenHasRoom)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QRect text = textOf(c.window);
-        EXPECT_EQ(BoxPlacement(kScreen, c.window, text).place(kBox, rowAt(text, text.top())), c.expected);
+        EXPECT_EQ(BoxPlacement({kScreen, c.window, text}).place(kBox, rowAt(text, text.top())), c.expected);
     }
 }
 
@@ -74,7 +74,7 @@ TEST(BoxPlacement, OverTheTextAwayFromTheCaretWhereTheScreenHasNoRoom)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QPoint at = BoxPlacement(kScreen, window, c.text).place(kBox, c.caretRow);
+        const QPoint at = BoxPlacement({kScreen, window, c.text}).place(kBox, c.caretRow);
         EXPECT_EQ(at, c.expected);
         EXPECT_GE(at.y(), c.text.top());
     }
@@ -84,7 +84,7 @@ TEST(BoxPlacement, ABoxOverTheCaretsRowMovesToTheOtherHalf)
 {
     const QRect window = kScreen;
     const QRect text = textOf(window);
-    const BoxPlacement placement(kScreen, window, text);
+    const BoxPlacement placement({kScreen, window, text});
     const QRect lowBox(placement.place(kBox, rowAt(text, text.top())), kBox);
     const QRect highBox(placement.place(kBox, rowAt(text, text.bottom() - 12)), kBox);
     struct Case {
