@@ -20,8 +20,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <commdlg.h>
 #include <windows.h>
+// Apart, so that sorting keeps it behind the types it uses.
+#include <commdlg.h>
 
 #include <string>
 #include <vector>
