@@ -13,10 +13,11 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <windows.h>
+// Apart, so that sorting keeps them behind the types they use.
 #include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
-#include <windows.h>
 
 #include <gtest/gtest.h>
 
