@@ -3,6 +3,7 @@
 
 #include "WindowFixture.h"
 
+#include "boxes/BoxPlacement.h"
 #include "boxes/FindBox.h"
 #include "boxes/GoToLineBox.h"
 
@@ -286,6 +287,14 @@ protected:
         const QRect caret = window->Memo1->cursorRect();
         return {view->mapToGlobal(QPoint(0, caret.top())), QSize(view->width(), caret.height())};
     }
+    // Over the text from its top to its bottom, and from its left edge on.
+    void expectOverTheText(QRect box) const
+    {
+        const QRect text = textOnScreen();
+        EXPECT_TRUE(box.top() >= text.top() && box.bottom() <= text.bottom() && box.left() >= text.left())
+            << box.x() << "," << box.y() << " " << box.width() << "x" << box.height() << " over " << text.x() << ","
+            << text.y() << " " << text.width() << "x" << text.height();
+    }
     // The box's frame once the window manager has put it where it goes.
     QRect boxOnScreen(const FindBox* box) const
     {
@@ -344,11 +353,13 @@ TEST_P(FindBoxPlace, BesideTheWindowOrOverTheTextAwayFromTheCaret)
     case Room::NoneCaretAtTop:
     case Room::NoneCaretLow: {
         const QRect text = textOnScreen();
-        // Over the text, so below the title bar; right of the middle.
-        EXPECT_TRUE(text.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+        // Over the text, so below the title bar: at its right, or from its
+        // left edge where the text is narrower than the box (under Wine its
+        // fonts make the box wider).
+        expectOverTheText(at);
         EXPECT_GE(at.top(), window->geometry().top());
         EXPECT_FALSE(at.intersects(caretRow));
-        EXPECT_GT(at.center().x(), text.center().x());
+        EXPECT_EQ(at.left(), std::max(text.right() + 1 - BoxPlacement::kInset - at.width(), text.left()));
         EXPECT_EQ(at.center().y() > text.center().y(), room == Room::NoneCaretAtTop);
         break;
     }
@@ -389,7 +400,7 @@ TEST_F(FindBoxPlace, AMatchFoundUnderTheBoxIsUncovered)
 
     const QRect after = boxOnScreen(find);
     EXPECT_FALSE(after.intersects(caretRowOnScreen()));
-    EXPECT_TRUE(textOnScreen().contains(after));
+    expectOverTheText(after);
     EXPECT_LT(after.center().y(), textOnScreen().center().y());
     // Found again, now clear of it, it stays.
     QTest::keyClick(find->textField(), Qt::Key_Return);
