@@ -287,11 +287,11 @@ protected:
         const QRect caret = window->Memo1->cursorRect();
         return {view->mapToGlobal(QPoint(0, caret.top())), QSize(view->width(), caret.height())};
     }
-    // Over the text from its top to its bottom, and from its left edge on.
+    // Over the text, between its top and its bottom.
     void expectOverTheText(QRect box) const
     {
         const QRect text = textOnScreen();
-        EXPECT_TRUE(box.top() >= text.top() && box.bottom() <= text.bottom() && box.left() >= text.left())
+        EXPECT_TRUE(box.top() >= text.top() && box.bottom() <= text.bottom() && box.intersects(text))
             << box.x() << "," << box.y() << " " << box.width() << "x" << box.height() << " over " << text.x() << ","
             << text.y() << " " << text.width() << "x" << text.height();
     }
@@ -354,12 +354,13 @@ TEST_P(FindBoxPlace, BesideTheWindowOrOverTheTextAwayFromTheCaret)
     case Room::NoneCaretLow: {
         const QRect text = textOnScreen();
         // Over the text, so below the title bar: at its right, or from its
-        // left edge where the text is narrower than the box (under Wine its
-        // fonts make the box wider).
+        // left edge where the text is narrower than the box, as far as the
+        // screen lets it (under Wine its fonts make the box wider).
         expectOverTheText(at);
         EXPECT_GE(at.top(), window->geometry().top());
         EXPECT_FALSE(at.intersects(caretRow));
-        EXPECT_EQ(at.left(), std::max(text.right() + 1 - BoxPlacement::kInset - at.width(), text.left()));
+        const int left = std::max(text.right() + 1 - BoxPlacement::kInset - at.width(), text.left());
+        EXPECT_EQ(at.left(), std::max(std::min(left, screen.right() + 1 - at.width()), screen.left()));
         EXPECT_EQ(at.center().y() > text.center().y(), room == Room::NoneCaretAtTop);
         break;
     }
