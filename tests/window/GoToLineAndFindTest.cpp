@@ -298,8 +298,17 @@ protected:
     // The box's frame once the window manager has put it where it goes.
     QRect boxOnScreen(const FindBox* box) const
     {
-        QTest::qWait(QGuiApplication::platformName() == u"xcb" ? 300 : 0);
-        return box->frameGeometry();
+        if (QGuiApplication::platformName() != u"xcb")
+            return box->frameGeometry();
+        // Framed, and where it stays for a while: the manager may move it
+        // once more after it has framed it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->frameGeometry() != box->geometry(); }, 3000));
+        QRect last;
+        for (int i = 0; i < 50 && box->frameGeometry() != last; ++i) {
+            last = box->frameGeometry();
+            QTest::qWait(150);
+        }
+        return last;
     }
 };
 
