@@ -20,6 +20,9 @@
 //                    walk over the editor's rows
 //   Remove entry     at a million rows vs one QTextCursor removal of the
 //                    same rows in a bare editor
+//   a row of 10 MB   refused at Open vs reading the file and finding its
+//                    longest row
+//   a key            in a row as long as the editor takes vs a bare editor
 // The bare editors take the main editor's size and font, so that both sides
 // lay out the same lines.
 
@@ -27,6 +30,7 @@
 #include "ScriptedDialogs.h"
 
 #include "TEVantor.h"
+#include "editor/EditorRowStorage.h"
 #include "editor/MemoEdit.h"
 #include "editor/MessageView.h"
 #include "filebrowser/FileListBox.h"
@@ -753,6 +757,96 @@ void BM_RemoveEntryVsBareCursorRemoval(benchmark::State& state)
                             "bring them back");
 }
 
+// A repository whose row 4 is `length` bytes of one word, as a pasted
+// description without blanks makes it: the worst a row can be for Qt's
+// wrapping.
+QString longRowFile(const char* name, std::size_t length)
+{
+    std::string text = "[Repository Pages]\r\nForms=\r\n\r\n[C:\\Work\\About.pas]\r\nDescription=";
+    text.append(length - 12, 'x');
+    text += "\r\nName=About box\r\n";
+    const QString path = files().dir.filePath(QLatin1String(name));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) != qint64(text.size()))
+        std::abort();
+    return path;
+}
+
+// Open of a file with a row of ten megabytes, which the editor refuses: the
+// floor reads the file's bytes and finds its longest row, the least any
+// refusal must do. It fails itself if the file is let in, or if the window
+// takes over 100 ms to say so.
+void BM_RefuseTenMegabyteRowVsReadingIt(benchmark::State& state)
+{
+    static const QString file = longRowFile("ten-megabyte-row.dro", 10'000'000);
+    Window w;
+    std::vector<double> subject, floor;
+    std::size_t longest = 0;
+    for (auto _ : state) {
+        floor.push_back(seconds([&] {
+            QFile in(file);
+            if (!in.open(QIODevice::ReadOnly))
+                std::abort();
+            const QByteArray bytes = in.readAll();
+            const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+            longest = 0;
+            for (std::size_t start = 0; start <= text.size();) {
+                const std::size_t end = std::min(text.find('\n', start), text.size());
+                longest = std::max(longest, end - start);
+                start = end + 1;
+            }
+        }));
+        w.dialogs.errors.clear();
+        subject.push_back(w.open(file));
+        if (w.dialogs.errors.size() != 1 || w.window.SaveRep->isEnabled()) {
+            state.SkipWithError("the file with a ten-megabyte row was let in");
+            return;
+        }
+    }
+    benchmark::DoNotOptimize(longest);
+    report(state, subject, floor);
+    if (median(subject) > 0.1)
+        state.SkipWithError("the refusal took over 100 ms");
+}
+
+// Letters typed into a row as long as the editor takes, without blanks,
+// each with the paint it causes, against the same letters typed into the
+// same row of a bare editor holding the same text. The window must answer
+// each within 100 ms; it fails itself when the median key takes longer.
+void BM_KeyInTheLongestRowVsBareEditor(benchmark::State& state)
+{
+    static const QString file = longRowFile("longest-row.dro", std::size_t(evantor::kEditorLongestRow));
+    Window w;
+    w.open(file);
+    BareEditor bare;
+    bare.setText(w.window.Memo1->document()->toPlainText());
+    const auto typeInto = [](QPlainTextEdit& editor, std::vector<double>& times) {
+        editor.setFocus();
+        QTextCursor caret(editor.document()->findBlockByNumber(4));
+        caret.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 12);
+        editor.setTextCursor(caret);
+        QApplication::processEvents();
+        for (const char c : std::string_view("typed into the row")) {
+            times.push_back(seconds([&] {
+                QTest::keyClick(&editor, c);
+                QApplication::processEvents();
+            }));
+        }
+    };
+    std::vector<double> ours, plain;
+    for (auto _ : state) {
+        typeInto(*w.window.Memo1, ours);
+        typeInto(bare.editor, plain);
+    }
+    report(state, ours, plain);
+    state.counters["worst_ms"] = worst(ours) * 1e3;
+    state.counters["worst_bare_ms"] = worst(plain) * 1e3;
+    if (w.window.Memo1->document()->findBlockByNumber(4).length() <= evantor::kEditorLongestRow)
+        state.SkipWithError("the keys did not reach the long row");
+    else if (median(ours) > 0.1)
+        state.SkipWithError("a key in the longest row took over 100 ms");
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenVsBareEditor)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -768,6 +862,8 @@ BENCHMARK(BM_PeakMemoryVsBareEditor)->Iterations(3)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_CheckVsRowWalk)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveFolderVsRowWalk)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveEntryVsBareCursorRemoval)->Iterations(41)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseTenMegabyteRowVsReadingIt)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyInTheLongestRowVsBareEditor)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -148,17 +148,25 @@ void RepositoryState::offerBackups()
 void RepositoryState::scanPages(std::int32_t header)
 {
     pageList_.clear();
-    const std::int32_t count = text_.LineCount();
-    if (header < 0) {
-        // No page section: nothing to list, and entries go behind the text.
-        insertLine_ = count;
+    hadPages_ = header >= 0;
+    insertLine_ = insertLineFor(header);
+    if (header < 0)
         return;
-    }
     text_.ForEachLine(header + 1, [&](std::string_view line) {
         pageList_.push_back(IniRow::pageName(line));
         return !line.empty();
     });
-    insertLine_ = header == 0 ? count - 1 : header - 1;
+}
+
+// In front of the blank row before the page section's header, or, with the
+// header first, at the last row; behind the text where it has no page
+// section.
+std::int32_t RepositoryState::insertLineFor(std::int32_t header) const
+{
+    const std::int32_t count = text_.LineCount();
+    if (header < 0)
+        return count;
+    return header == 0 ? count - 1 : header - 1;
 }
 
 void RepositoryState::Save()
@@ -321,6 +329,17 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     }
     if (paths.empty())
         return;
+    // Found again rather than kept from Open: rows typed or deleted above
+    // the section since then would send the entries elsewhere. Without
+    // edits this is the row the last Add left, as each block lands in front
+    // of the same section.
+    const std::int32_t header = text_.FindLine(kPagesHeader);
+    if (header < 0 && hadPages_) {
+        host_.inform(QStringLiteral("The text no longer holds the page section %1, in front of which the "
+                                    "entries go. Nothing was added.")
+                         .arg(QLatin1String(kPagesHeader.data(), qsizetype(kPagesHeader.size()))));
+        return;
+    }
     const CodePage& codePage = text_.codePage();
     const std::optional<std::string> page = codePage.encode(pageText);
     if (!page) {
@@ -332,6 +351,7 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     }
     if (host_.confirm(QStringLiteral("Add this/theese file(s) to your delphi repository")) != Answer::Yes)
         return;
+    insertLine_ = insertLineFor(header);
     // Every block of one Add is one step, undone together.
     const EditTransaction edit(text_);
     messages_.ClearText();
@@ -575,11 +595,6 @@ void RepositoryState::RemoveEntry(std::int32_t row, std::string_view entry)
         return;
     }
     text_.RemoveRows(rows->header(), rows->count());
-    // The next entry goes where it went before.
-    if (insertLine_ >= rows->header() + rows->count())
-        insertLine_ -= rows->count();
-    else if (insertLine_ > rows->header())
-        insertLine_ = rows->header();
 }
 
 void RepositoryState::ListPage(std::string_view page)
@@ -604,8 +619,6 @@ void RepositoryState::ListPage(std::string_view page)
     }
     const std::string rowText = std::string(page) + "=";
     text_.InsertRows(pages->end(), std::span(&rowText, 1));
-    if (insertLine_ >= pages->end())
-        ++insertLine_;
 }
 
 } // namespace evantor

@@ -36,9 +36,11 @@ public:
     // another place: the copy Windows gives the IDE, or a file the user
     // chooses; the text then belongs to that file.
     void Save();
-    // Writes an entry block for each path (native, in the order given) at
-    // InsertLine, with pageText as the page. With a Wine prefix the entries
-    // name the paths that the IDE running in it sees.
+    // Writes an entry block for each path (native, in the order given) in
+    // front of the page section, where it stands now, with pageText as the
+    // page; a text whose page section was deleted since Open gets none.
+    // With a Wine prefix the entries name the paths that the IDE running in
+    // it sees.
     void Add(const QString& pageText, const std::vector<QString>& paths);
     // Lists in the message view what the IDE cannot use in the text, each
     // finding with its row; the text stays as it is.
@@ -67,6 +69,7 @@ public:
 
     const QString& FilePath() const { return filePath_; }
     const std::vector<std::string>& PageList() const { return pageList_; }
+    // The row where the next block goes, as the last Open or Add left it.
     std::int32_t InsertLine() const { return insertLine_; }
     // Whether the text came from a load that succeeded: only such a text
     // may be saved over the file or receive entries.
@@ -78,6 +81,7 @@ public:
 private:
     void offerBackups();
     void scanPages(std::int32_t header);
+    std::int32_t insertLineFor(std::int32_t header) const;
     // Where the text may go once the file at refused turned it away;
     // nothing when the user declines.
     std::optional<QString> placeAfterRefusal(const QString& refused, const RepositoryError& refusal);
@@ -106,6 +110,8 @@ private:
     QString filePath_;
     std::vector<std::string> pageList_;
     std::int32_t insertLine_ = 0;
+    // Whether the text had a page section when it was opened.
+    bool hadPages_ = false;
     bool loaded_ = false;
     FileStamp stamp_;
     std::optional<WinePrefix> prefix_;

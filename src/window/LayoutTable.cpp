@@ -43,6 +43,7 @@ enum class Kind {
     AddButton, // the button of the Add command
     PageChooser,
     Panel,
+    GrowingPanel, // a panel as high as its place gives it, or as what it holds needs
     DriveList,
     FolderList,
     FileList,
@@ -109,13 +110,14 @@ const ControlSpec kLayout[] = {
     {&TEVantor::FBox1, "FBox1", FileList, "Panel2", Align::Right, {0, 0, 239, kHeight}, Fixed, "Source files"},
     {&TEVantor::Panel1, "Panel1", Panel, nullptr, Align::Client, {0, 0, kWidth, kHeight}, Fixed, nullptr},
     // 112 pixels would cut the docked message view's last 9 off: the panel
-    // holds the status bar and the view's whole band.
+    // holds the status bar and the rows of the view's band, and grows when
+    // the bar's bands need more rows.
     {&TEVantor::Panel3,
      "Panel3",
-     Panel,
+     GrowingPanel,
      "Panel1",
      Align::Bottom,
-     {0, 0, kWidth, kStatusBarHeight + ControlBar::kRowTop + kMessageViewHeight + ControlBar::kRowTop},
+     {0, 0, kWidth, kStatusBarHeight + ControlBar::heightFor(kMessageViewHeight)},
      Fixed,
      nullptr},
     {&TEVantor::StatBar, "StatBar", StatusBar, "Panel3", Align::Top, {0, 0, kWidth, kStatusBarHeight}, Fixed, nullptr},
@@ -193,7 +195,8 @@ QWidget* makeControl(TEVantor& window, const ControlSpec& row, QWidget* parent)
         chooser->setMaxVisibleItems(8);
         return chooser;
     }
-    case Panel: {
+    case Panel:
+    case GrowingPanel: {
         QWidget* panel = containerWithoutFocus(new QWidget(parent));
         new AlignLayout(panel);
         return panel;
@@ -264,10 +267,13 @@ void TEVantor::buildLayout()
             break;
         }
         case Panel:
+        case GrowingPanel:
             if (!row.geometry.isNull())
                 control->setGeometry(row.geometry);
             if (row.align != Align::None)
                 static_cast<AlignLayout*>(place.widget->layout())->addWidget(control, row.align);
+            if (row.kind == GrowingPanel)
+                static_cast<AlignLayout*>(control->layout())->fitHeight(row.geometry.height());
             break;
         default:
             throw std::logic_error(std::string("layout table: ") + row.name + "'s place holds no controls");

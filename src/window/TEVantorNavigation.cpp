@@ -68,7 +68,7 @@ void TEVantor::goToRow(std::int32_t row)
 FindBox& TEVantor::findBox()
 {
     if (!FindDialog) {
-        FindDialog = new FindBox(this);
+        FindDialog = new FindBox(this, Memo1);
         connect(FindDialog, &FindBox::findRequested, this, [this](const TextSearch& search) {
             errorBox_.guard([this, &search] {
                 lastSearch_ = search;

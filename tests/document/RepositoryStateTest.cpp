@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -281,15 +282,100 @@ TEST_F(RepositoryStateTest, BlocksLandWholeWhereverTheInsertLinePoints)
     }
 }
 
+// A text opened without a page section takes its entries at its end, also
+// when the user has deleted rows since, so that the row Open fixed lies
+// behind the text.
 TEST_F(RepositoryStateTest, InsertLineBehindTheTextAppendsTheBlock)
 {
-    open(workedExample());
+    open("[x]\r\nk=\r\n\r\n[y]\r\nk=\r\nl=\r\nm=\r\n");
     textStorage.replaceText("[x]\r\nk=\r\n"); // the user deleted most of the rows
     state.Add(QStringLiteral("Forms"), {QStringLiteral("/w/a.pas")});
     EXPECT_EQ(buffer.Text(), "[x]\r\nk=\r\n\r\n[/w/a.pas]\r\nType=FormTemplate\r\nName=\r\nPage=Forms\r\nIcon=\r\n"
                              "Description=\r\nAuthor=\r\nDefaultMainForm=0\r\nAncestor=\r\n");
     EXPECT_EQ(messages.LineAt(0), "Remember to write a name describing /w/a.pas on line :5");
     EXPECT_EQ(state.InsertLine(), 12);
+}
+
+// The ten rows of an entry for path, each with its line break.
+std::string entryRows(std::string_view path)
+{
+    return "\r\n[" + std::string(path)
+           + "]\r\nType=FormTemplate\r\nName=\r\nPage=Forms\r\nIcon=\r\nDescription=\r\nAuthor=\r\n"
+             "DefaultMainForm=0\r\nAncestor=\r\n";
+}
+
+// Rows typed or deleted after Open: Add puts its entries where it would
+// have put them had the file been opened now, and without edits exactly
+// where the insert line points. "<entry>" marks the row the entry must go
+// in front of.
+TEST_F(RepositoryStateTest, AddFindsThePageSectionAgainAfterEdits)
+{
+    const std::string pages = "[Repository Pages]\r\nForms=\r\nTools=\r\n";
+    const std::string pagesLast = "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n\r\n" + pages;
+    const std::string pagesFirst = "[Repository Pages]\r\nForms=\r\n\r\n[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string opened;
+        std::string edited; // the text once the user is done; empty: as opened
+        std::string expected;
+    } const cases[] = {
+        {"pages last, no edit", pagesLast, "", "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n<entry>\r\n" + pages},
+        {"pages last, the first section deleted", pagesLast, "[B]\r\nk=2\r\n\r\n" + pages,
+         "[B]\r\nk=2\r\n<entry>\r\n" + pages},
+        {"pages last, every entry deleted", pagesLast, "\r\n" + pages, "<entry>\r\n" + pages},
+        {"pages last, rows typed above", pagesLast, "[N]\r\nk=0\r\nk=00\r\n\r\n" + pagesLast,
+         "[N]\r\nk=0\r\nk=00\r\n\r\n[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n<entry>\r\n" + pages},
+        {"pages last, a page typed into the section", pagesLast,
+         "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n\r\n[Repository Pages]\r\nForms=\r\nData=\r\nTools=\r\n",
+         "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n<entry>\r\n[Repository Pages]\r\nForms=\r\nData=\r\nTools=\r\n"},
+        {"pages first, no edit", pagesFirst, "", pagesFirst.substr(0, pagesFirst.size() - 2) + "<entry>\r\n"},
+        {"pages first, a section deleted", pagesFirst, "[Repository Pages]\r\nForms=\r\n\r\n[B]\r\nk=2\r\n\r\n",
+         "[Repository Pages]\r\nForms=\r\n\r\n[B]\r\nk=2\r\n<entry>\r\n"},
+        {"pages first, a page deleted", pagesFirst, "[Repository Pages]\r\n\r\n[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n\r\n",
+         "[Repository Pages]\r\n\r\n[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n<entry>\r\n"},
+        {"pages moved from first to last", pagesFirst, "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n\r\n" + pages,
+         "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n<entry>\r\n" + pages},
+        {"a page section typed into a file without one", "[A]\r\nk=1\r\n", "[A]\r\nk=1\r\n\r\n" + pages,
+         "[A]\r\nk=1\r\n<entry>\r\n" + pages},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.opened);
+        if (!c.edited.empty())
+            textStorage.replaceText(std::string(c.edited));
+        state.Add(QStringLiteral("Forms"), {QStringLiteral("/w/a.pas")});
+        const std::size_t at = c.expected.find("<entry>");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(buffer.Text(),
+                  c.expected.substr(0, at) + entryRows("/w/a.pas") + c.expected.substr(at + std::strlen("<entry>")));
+        // The reminder names the row where the entry's name really is.
+        const auto first = std::int32_t(std::count(c.expected.begin(), c.expected.begin() + std::ptrdiff_t(at), '\n'));
+        EXPECT_EQ(messages.LineAt(0),
+                  "Remember to write a name describing /w/a.pas on line :" + std::to_string(first + 3));
+        EXPECT_EQ(state.InsertLine(), first + 10);
+    }
+}
+
+// Once the user deleted the page section, Add has no place for the entries:
+// it says so and writes nothing, not even at the text's end.
+TEST_F(RepositoryStateTest, AddWritesNothingOnceThePageSectionIsGone)
+{
+    open(workedExample());
+    messages.AppendLine("earlier");
+    textStorage.replaceText("[x]\r\nk=\r\n\r\nForms=\r\n");
+    state.Add(QStringLiteral("Forms"), {QStringLiteral("/w/a.pas")});
+    EXPECT_EQ(buffer.Text(), "[x]\r\nk=\r\n\r\nForms=\r\n");
+    EXPECT_EQ(host.information, QStringList{QStringLiteral("The text no longer holds the page section [Repository "
+                                                           "Pages], in front of which the entries go. Nothing was "
+                                                           "added.")});
+    EXPECT_TRUE(host.confirmations.isEmpty());
+    EXPECT_EQ(messages.Text(), "earlier\r\n");
+    EXPECT_FALSE(host.messagesShown);
+
+    // Typed back, in capitals, it takes the entries again.
+    textStorage.replaceText("[x]\r\nk=\r\n\r\n[REPOSITORY PAGES]\r\nForms=\r\n");
+    state.Add(QStringLiteral("Forms"), {QStringLiteral("/w/a.pas")});
+    EXPECT_EQ(buffer.Text(), "[x]\r\nk=\r\n" + entryRows("/w/a.pas") + "\r\n[REPOSITORY PAGES]\r\nForms=\r\n");
 }
 
 // Files as the development environment writes them round-trip untouched.

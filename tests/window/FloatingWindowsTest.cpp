@@ -11,6 +11,7 @@
 #include "filebrowser/DriveComboBox.h"
 
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -159,6 +160,92 @@ TEST_F(FloatingWindows, AFloatingPaneIsOutOfTheWindowsTabCycle)
     tearOff(mouse, window->Messageview, window->ControlBar2);
     EXPECT_EQ(tabCycleFromTheEditor(), (QList<QWidget*>{window->DirectoryListBox1, window->DriveComboBox1,
                                                         window->FBox1, window->RepPages, window->Memo1}));
+}
+
+// Where a control shows in the main window, clipped by every control round it.
+QRect shownIn(const QWidget* window, const QWidget* control)
+{
+    QRect shown(control->mapTo(window, QPoint(0, 0)), control->size());
+    for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+        shown &= QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (w == window)
+            break;
+    }
+    return shown;
+}
+
+// The page chooser dragged by its text field into the bottom bar beside the
+// message view, which fills its rows: it takes a row of its own, the panel
+// and the bar grow to show it, and the message view stays whole where it
+// was. Dragged in again by its floating window, it follows the mouse while
+// the button is held.
+TEST_F(FloatingWindows, TheChooserDockedBesideTheMessageViewTakesARowOfItsOwn)
+{
+    openWithKeys(repository());
+    showMessages();
+    QWidget* chooser = window->RepPages;
+    ControlBar* bar = window->ControlBar2;
+    const QRect messages = shownIn(window.get(), window->Messageview);
+    ASSERT_EQ(messages.size(), window->Messageview->size());
+    const int editorHeight = window->Memo1->height();
+
+    Pointer mouse;
+    mouse.press(window->RepPages->lineEdit()->mapToGlobal(QPoint(30, 8)));
+    mouse.moveTo(bar->mapToGlobal(QPoint(120, 20)));
+    mouse.release();
+
+    ASSERT_EQ(chooser->parentWidget(), bar);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownIn(window.get(), chooser).size() == chooser->size(); }))
+        << "shown " << shownIn(window.get(), chooser).height() << " of " << chooser->height();
+    EXPECT_EQ(shownIn(window.get(), window->Messageview).size(), window->Messageview->size());
+    EXPECT_EQ(window->Messageview->pos(), QPoint(11, 2));
+    EXPECT_EQ(chooser->y(), 2 + 4 * ControlBar::kRowHeight);
+    EXPECT_EQ(window->Memo1->height(), editorHeight - ControlBar::kRowHeight);
+    EXPECT_EQ(bar->mapTo(window.get(), QPoint(0, bar->height())).y(), window->height());
+
+    site().floatAt(chooser, window->mapToGlobal(QPoint(450, 150)));
+    auto* floating = qobject_cast<FloatingPaneWindow*>(site().floatingWindow(chooser));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(floating));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Memo1->height() == editorHeight; }));
+    const QRect title = floating->titleBarRect();
+    mouse.press(floating->mapToGlobal(QPoint(title.left() + 20, title.center().y())));
+    const QPoint entry = bar->mapToGlobal(QPoint(60, 10));
+    mouse.moveTo(entry - QPoint(0, 12));
+    mouse.moveTo(entry, 1);
+    ASSERT_EQ(chooser->parentWidget(), bar);
+    const int landed = chooser->mapToGlobal(QPoint(0, 0)).x();
+    for (int step = 1; step <= 5; ++step) {
+        mouse.moveTo(mouse.position() + QPoint(8, 0), 1);
+        EXPECT_EQ(chooser->mapToGlobal(QPoint(0, 0)).x(), landed + 8 * step) << "step " << step;
+    }
+    mouse.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownIn(window.get(), chooser).size() == chooser->size(); }));
+    EXPECT_EQ(shownIn(window.get(), window->Messageview).size(), window->Messageview->size());
+}
+
+// The page chooser pushed to the top bar's right end and torn off there by
+// a double click on its grip: its window lands below the main window's
+// title bar, not on its buttons, and stays on the screen.
+TEST_F(FloatingWindows, AChooserTornOffByADoubleClickLeavesTheTitleBarFree)
+{
+    openWithKeys(repository());
+    ControlBar* bar = window->ControlBar1;
+    Pointer mouse;
+    const QPoint grip = bar->gripOf(window->RepPages)->mapToGlobal(QPoint(4, 5));
+    mouse.drag(grip, bar->mapToGlobal(QPoint(bar->width() - 2, 5)));
+    ASSERT_EQ(window->RepPages->x() + window->RepPages->width(), bar->width());
+    mouse.doubleClick(bar->gripOf(window->RepPages)->mapToGlobal(QPoint(4, 5)));
+
+    ASSERT_TRUE(site().isFloating(window->RepPages));
+    QWidget* floating = site().floatingWindow(window->RepPages);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(floating));
+    QTest::qWait(QGuiApplication::platformName() == u"xcb" ? 300 : 0);
+    const QRect frame = floating->frameGeometry();
+    const QRect main = window->frameGeometry();
+    const QRect titleBar(main.topLeft(), QPoint(main.right(), window->geometry().top() - 1));
+    EXPECT_FALSE(frame.intersects(titleBar));
+    EXPECT_GE(frame.top(), window->geometry().top());
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(frame));
 }
 
 TEST_F(FloatingWindows, AClosedChooserComesBackHomeThroughTheSubmenu)

@@ -3,12 +3,14 @@
 
 #include "WindowFixture.h"
 
+#include "boxes/BoxPlacement.h"
 #include "boxes/FindBox.h"
 #include "boxes/GoToLineBox.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTextBlock>
 
 #include <optional>
@@ -248,6 +250,171 @@ TEST_F(Find, TheBoxsFieldKeepsItsOwnKeysWhileCommandKeysWorkFromIt)
     QTest::keyClick(box->textField(), Qt::Key_F3);
     EXPECT_EQ(selected(), (Find::Match{0, 1, QStringLiteral("Alpha")}));
     EXPECT_EQ(QApplication::focusWidget(), box->textField());
+}
+
+enum class Room { OnTheRight, OnTheLeft, NoneCaretAtTop, NoneCaretLow };
+
+// Where the Find box shows on the screen: beside the main window where the
+// screen has room, else over the text in the half the caret is not in,
+// never over the title bar. The window is placed and sized for each case.
+class FindBoxPlace : public WindowFixture, public ::testing::WithParamInterface<Room> {
+protected:
+    // The window's frame at `frame`, its client area as the frame leaves it.
+    void frameWindowAt(QRect frame)
+    {
+        const QMargins margins = frameMargins();
+        window->resize(frame.size().shrunkBy(margins));
+        window->move(frame.topLeft());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() == frame; }))
+            << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+            << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    }
+    QMargins frameMargins() const
+    {
+        const QRect outer = window->frameGeometry();
+        const QRect inner = window->geometry();
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+    }
+    QRect textOnScreen() const
+    {
+        const QWidget* view = window->Memo1->viewport();
+        return {view->mapToGlobal(QPoint(0, 0)), view->size()};
+    }
+    QRect caretRowOnScreen() const
+    {
+        const QWidget* view = window->Memo1->viewport();
+        const QRect caret = window->Memo1->cursorRect();
+        return {view->mapToGlobal(QPoint(0, caret.top())), QSize(view->width(), caret.height())};
+    }
+    // Over the text, between its top and its bottom.
+    void expectOverTheText(QRect box) const
+    {
+        const QRect text = textOnScreen();
+        EXPECT_TRUE(box.top() >= text.top() && box.bottom() <= text.bottom() && box.intersects(text))
+            << box.x() << "," << box.y() << " " << box.width() << "x" << box.height() << " over " << text.x() << ","
+            << text.y() << " " << text.width() << "x" << text.height();
+    }
+    // The box's frame once the window manager has put it where it goes.
+    QRect boxOnScreen(const FindBox* box) const
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            return box->frameGeometry();
+        // Framed, and where it stays for a while: the manager may move it
+        // once more after it has framed it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->frameGeometry() != box->geometry(); }, 3000));
+        QRect last;
+        for (int i = 0; i < 50 && box->frameGeometry() != last; ++i) {
+            last = box->frameGeometry();
+            QTest::qWait(150);
+        }
+        return last;
+    }
+};
+
+TEST_P(FindBoxPlace, BesideTheWindowOrOverTheTextAwayFromTheCaret)
+{
+    const Room room = GetParam();
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "Row" + std::to_string(i) + "=\r\n";
+    openWithKeys(text);
+    const QRect screen = window->screen()->availableGeometry();
+    const QSize box = FindBox(window.get(), window->Memo1).sizeHint().grownBy(frameMargins());
+    switch (room) {
+    case Room::OnTheRight:
+        frameWindowAt({screen.topLeft() + QPoint(10, 10), QSize(screen.width() - box.width() - 30, 460)});
+        break;
+    case Room::OnTheLeft:
+        frameWindowAt({QPoint(screen.left() + box.width() + 20, screen.top() + 30),
+                       QSize(screen.width() - box.width() - 20, 460)});
+        break;
+    case Room::NoneCaretAtTop:
+    case Room::NoneCaretLow:
+        frameWindowAt(screen);
+        break;
+    }
+    window->Memo1->setFocus();
+    if (room == Room::NoneCaretLow) {
+        // Down to a row near the view's bottom.
+        const int bottom = window->Memo1->viewport()->height() - 30;
+        while (window->Memo1->cursorRect().top() < bottom)
+            QTest::keyClick(window->Memo1, Qt::Key_Down);
+    }
+    const QRect caretRow = caretRowOnScreen();
+    QTest::keyClick(window->Memo1, Qt::Key_F, Qt::ControlModifier);
+    FindBox* find = window->FindDialog;
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(find));
+    const QRect at = boxOnScreen(find);
+    const QRect main = window->frameGeometry();
+
+    EXPECT_TRUE(screen.contains(at));
+    switch (room) {
+    case Room::OnTheRight:
+        EXPECT_EQ(at.left(), main.right() + 1);
+        EXPECT_EQ(at.top(), main.top());
+        break;
+    case Room::OnTheLeft:
+        EXPECT_EQ(at.right(), main.left() - 1);
+        EXPECT_EQ(at.top(), main.top());
+        break;
+    case Room::NoneCaretAtTop:
+    case Room::NoneCaretLow: {
+        const QRect text = textOnScreen();
+        // Over the text, so below the title bar: at its right, or from its
+        // left edge where the text is narrower than the box, as far as the
+        // screen lets it (under Wine its fonts make the box wider).
+        expectOverTheText(at);
+        EXPECT_GE(at.top(), window->geometry().top());
+        EXPECT_FALSE(at.intersects(caretRow));
+        const int left = std::max(text.right() + 1 - BoxPlacement::kInset - at.width(), text.left());
+        EXPECT_EQ(at.left(), std::max(std::min(left, screen.right() + 1 - at.width()), screen.left()));
+        EXPECT_EQ(at.center().y() > text.center().y(), room == Room::NoneCaretAtTop);
+        break;
+    }
+    }
+}
+
+std::string roomName(const ::testing::TestParamInfo<Room>& info)
+{
+    static const char* const names[] = {"OnTheRight", "OnTheLeft", "NoneCaretAtTop", "NoneCaretLow"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Find, FindBoxPlace,
+                         ::testing::Values(Room::OnTheRight, Room::OnTheLeft, Room::NoneCaretAtTop, Room::NoneCaretLow),
+                         roomName);
+
+// A match found under the box over the text: the box goes to the other half.
+TEST_F(FindBoxPlace, AMatchFoundUnderTheBoxIsUncovered)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "Row" + std::to_string(i) + "=\r\n";
+    openWithKeys(text);
+    frameWindowAt(window->screen()->availableGeometry());
+    window->Memo1->setFocus();
+    QTest::keyClick(window->Memo1, Qt::Key_F, Qt::ControlModifier);
+    FindBox* find = window->FindDialog;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(find));
+    const QRect before = boxOnScreen(find);
+    ASSERT_GT(before.center().y(), textOnScreen().center().y());
+    // The row under the middle of the box.
+    const QPoint under =
+        window->Memo1->viewport()->mapFromGlobal(QPoint(textOnScreen().left() + 5, before.center().y()));
+    const int row = window->Memo1->cursorForPosition(under).blockNumber();
+    QTest::keyClicks(find->textField(), QStringLiteral("Row%1=").arg(row));
+    QTest::keyClick(find->textField(), Qt::Key_Return);
+    ASSERT_EQ(window->Memo1->textCursor().blockNumber(), row);
+
+    const QRect after = boxOnScreen(find);
+    EXPECT_FALSE(after.intersects(caretRowOnScreen()));
+    expectOverTheText(after);
+    EXPECT_LT(after.center().y(), textOnScreen().center().y());
+    // Found again, now clear of it, it stays.
+    QTest::keyClick(find->textField(), Qt::Key_Return);
+    EXPECT_EQ(boxOnScreen(find).topLeft(), after.topLeft());
 }
 
 } // namespace

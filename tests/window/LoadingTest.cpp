@@ -10,6 +10,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <optional>
+#include <string>
+
 namespace evantor::testing {
 namespace {
 
@@ -95,6 +98,57 @@ TEST_F(Loading, AFileOverTheCapacityIsRefusedBeforeItIsRead)
         // Read, the file's first byte would have been refused as a NUL byte.
         EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Text exceeds memo capacity.")});
         EXPECT_FALSE(window->SaveRep->isEnabled());
+    }
+}
+
+// Qt lays a row out whole at every key typed into it, in a time that grows
+// with the square of a row without blanks: a file with a row the editor
+// could not answer in is refused at Open, with the row and why, and one at
+// the limit opens, takes keys and saves.
+TEST_F(Loading, AFileWithARowTooLongForTheEditorIsRefused)
+{
+    const std::string head = "[Repository Pages]\r\nForms=\r\n\r\n[x]\r\n";
+    const auto row = [](std::size_t length) { return "Description=" + std::string(length - 12, 'x'); };
+    const std::size_t limit = std::size_t(kEditorLongestRow);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<int> refusedRow; // nothing: it opens
+        std::size_t length;
+    } const cases[] = {
+        {"a row at the limit", head + row(limit) + "\r\nName=\r\n", std::nullopt, limit},
+        {"the last row at the limit", head + row(limit), std::nullopt, limit},
+        {"a row one byte longer", head + row(limit + 1) + "\r\nName=\r\n", 4, limit + 1},
+        {"the last row one byte longer", head + row(limit + 1), 4, limit + 1},
+        {"ten megabytes in a row", head + "Name=\r\n" + row(10'000'000) + "\r\n", 5, 10'000'000},
+        {"rows of a lone CR", "[x]\r" + row(limit + 1) + "\rName=\r", 1, limit + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWithKeys(repository(), QStringLiteral("before.dro"));
+        dialogs.errors.clear();
+        const QString file = openWithKeys(c.text);
+        if (c.refusedRow) {
+            EXPECT_EQ(dialogs.errors,
+                      QStringList{QStringLiteral("Cannot open file %1: its row %2 is %3 bytes long, and the editor "
+                                                 "takes rows of at most %4 bytes.")
+                                      .arg(QDir::toNativeSeparators(file))
+                                      .arg(*c.refusedRow)
+                                      .arg(c.length)
+                                      .arg(limit)});
+            EXPECT_EQ(window->Memo1->lines().Text(), "");
+            EXPECT_FALSE(window->SaveRep->isEnabled());
+            EXPECT_TRUE(TempDir::read(file) == c.text);
+            continue;
+        }
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+        window->Memo1->setFocus();
+        window->Memo1->moveCaretTo(window->Memo1->rowStart(4));
+        QTest::keyClick(window->Memo1, Qt::Key_Y);
+        QTest::keyClick(window->Memo1, Qt::Key_S, Qt::ControlModifier);
+        std::string saved = c.text;
+        saved.insert(head.size(), "y");
+        EXPECT_TRUE(TempDir::read(file) == saved);
     }
 }
 

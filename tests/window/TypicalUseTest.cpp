@@ -3,6 +3,8 @@
 
 #include "WindowFixture.h"
 
+#include <algorithm>
+
 namespace evantor::testing {
 namespace {
 
@@ -101,6 +103,71 @@ TEST_F(TypicalUse, AnsweringNoChangesNothing)
     EXPECT_EQ(window->Memo1->lines().Text(), before);
     EXPECT_FALSE(window->Messageview->isVisible());
 }
+
+struct EditAbove {
+    const char* name;
+    const char* text;
+    int firstDeleted; // rows deleted with the keys, from this one on
+    int deleted;
+    const char* expected; // the text after Add; "<entry>" where the entry goes
+};
+
+class EditsBeforeAdd : public WindowFixture, public ::testing::WithParamInterface<EditAbove> {};
+
+// Rows deleted with the keys after Open: the entry still goes in front of
+// the page section, or, with the section first, behind the last entry; a
+// deleted page section takes none.
+TEST_P(EditsBeforeAdd, TheEntryGoesWhereOpeningTheTextNowWouldPutIt)
+{
+    const EditAbove& c = GetParam();
+    openWithKeys(c.text);
+    QTest::keyClicks(window->RepPages->lineEdit(), QStringLiteral("Forms"));
+    showWorkFolder();
+    clickFile(0);
+    window->Memo1->setFocus();
+    QTest::keyClick(window->Memo1, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < c.firstDeleted; ++i)
+        QTest::keyClick(window->Memo1, Qt::Key_Down);
+    for (int i = 0; i < c.deleted; ++i)
+        QTest::keyClick(window->Memo1, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(window->Memo1, Qt::Key_Delete);
+    const std::string edited = window->Memo1->lines().Text();
+    QTest::keyClick(window->Memo1, Qt::Key_A, Qt::ControlModifier);
+
+    const std::string expected = c.expected;
+    const std::size_t at = expected.find("<entry>");
+    if (at == std::string::npos) {
+        EXPECT_EQ(window->Memo1->lines().Text(), edited);
+        EXPECT_EQ(dialogs.informationTexts,
+                  QStringList{QStringLiteral("The text no longer holds the page section [Repository Pages], in front "
+                                             "of which the entries go. Nothing was added.")});
+        EXPECT_TRUE(dialogs.confirmations.isEmpty());
+        EXPECT_FALSE(window->Messageview->isVisible());
+        return;
+    }
+    const std::string about = QDir::toNativeSeparators(dir.path(QStringLiteral("Work/About.pas"))).toStdString();
+    EXPECT_EQ(window->Memo1->lines().Text(), expected.substr(0, at) + "\r\n[" + about
+                                                 + "]\r\nType=FormTemplate\r\nName=\r\nPage=Forms\r\nIcon=\r\n"
+                                                   "Description=\r\nAuthor=\r\nDefaultMainForm=0\r\nAncestor=\r\n"
+                                                 + expected.substr(at + 7));
+    const auto first = std::count(expected.begin(), expected.begin() + std::ptrdiff_t(at), '\n');
+    EXPECT_EQ(QString::fromStdString(window->Messageview->lines().LineAt(0)),
+              QStringLiteral("Remember to write a name describing %1 on line :%2")
+                  .arg(QString::fromStdString(about))
+                  .arg(first + 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TypicalUse, EditsBeforeAdd,
+    ::testing::Values(EditAbove{"PagesLastFirstSectionDeleted",
+                                "[C:\\A]\r\nk=1\r\n\r\n[C:\\B]\r\nk=2\r\n\r\n[Repository Pages]\r\nForms=\r\n", 0, 3,
+                                "[C:\\B]\r\nk=2\r\n<entry>\r\n[Repository Pages]\r\nForms=\r\n"},
+                      EditAbove{"PagesFirstSectionDeleted",
+                                "[Repository Pages]\r\nForms=\r\n\r\n[C:\\A]\r\nk=1\r\n\r\n[C:\\B]\r\nk=2\r\n\r\n", 3,
+                                3, "[Repository Pages]\r\nForms=\r\n\r\n[C:\\B]\r\nk=2\r\n<entry>\r\n"},
+                      EditAbove{"PageSectionDeleted", "[C:\\A]\r\nk=1\r\n\r\n[Repository Pages]\r\nForms=\r\n", 3, 2,
+                                "no entry"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TypicalUse, ASecondOpenKeepsThePageText)
 {

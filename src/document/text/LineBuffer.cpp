@@ -1,5 +1,6 @@
 #include "text/LineBuffer.h"
 
+#include "RepositoryError.h"
 #include "files/AtomicFileWriter.h"
 #include "text/CodePage.h"
 #include "text/EditTransaction.h"
@@ -55,10 +56,32 @@ void LineBuffer::LoadText(const QString& path, FileStamp& read)
 void LineBuffer::load(const QString& path, FileStamp* read)
 {
     std::string text = readTextFile(path, storage_.capacity(), codePage_, read);
+    refuseLongRows(path, text);
     if (equalsText(text))
         return;
     storage_.replaceText(std::move(text));
     storage_.setModified(false);
+}
+
+void LineBuffer::refuseLongRows(const QString& path, std::string_view text) const
+{
+    const auto limit = std::size_t(storage_.longestRow());
+    if (text.size() <= limit)
+        return;
+    // Rows end in CR LF: a row's length is the way to its LF, less the CR.
+    std::int32_t row = 0;
+    for (std::size_t start = 0; start <= text.size(); ++row) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::size_t length = end - start - (end > start && text[end - 1] == '\r' ? 1 : 0);
+        if (length > limit)
+            throw RepositoryError(QStringLiteral("Cannot open file %1: its row %2 is %3 bytes long, and the editor "
+                                                 "takes rows of at most %4 bytes")
+                                      .arg(path)
+                                      .arg(row)
+                                      .arg(qulonglong(length))
+                                      .arg(qulonglong(limit)));
+        start = end + 1;
+    }
 }
 
 void LineBuffer::StoreText(const QString& path) const

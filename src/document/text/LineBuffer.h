@@ -90,6 +90,9 @@ public:
 private:
     bool equalsText(std::string_view text) const;
     void load(const QString& path, FileStamp* read);
+    // Throws RepositoryError when a row of text is longer than the storage's
+    // user takes.
+    void refuseLongRows(const QString& path, std::string_view text) const;
     void store(const QString& path, SaveCheck* check) const;
 
     RowStorage& storage_;

@@ -101,6 +101,9 @@ public:
 
     // The largest text, in characters, this storage can hold.
     virtual std::int64_t capacity() const { return kMemoCapacity; }
+    // The longest row, in bytes, that the one who works on the text through
+    // this storage can take; a text with a longer one is refused at load.
+    virtual std::int64_t longestRow() const { return kMemoCapacity; }
 };
 
 } // namespace evantor

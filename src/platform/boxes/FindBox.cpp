@@ -9,15 +9,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace evantor {
 
-FindBox::FindBox(QWidget* mainWindow)
+FindBox::FindBox(QWidget* mainWindow, QPlainTextEdit* text)
     : QDialog(mainWindow),
+      editor_(text),
       text_(new QLineEdit(this)),
       matchCase_(new QCheckBox(QStringLiteral("Match &case"), this)),
       up_(new QRadioButton(QStringLiteral("&Up"))),
@@ -103,6 +106,10 @@ void FindBox::tell(TextSearch::Outcome outcome, const TextSearch& search)
         break;
     }
     messageLine_->setPanelText(0, message);
+    if (outcome != TextSearch::Outcome::NotFound && isVisible()) {
+        if (const std::optional<QPoint> at = placement().clearOf(frame(), caretRows()))
+            moveFrameTo(*at);
+    }
 }
 
 QString FindBox::message() const
@@ -110,21 +117,62 @@ QString FindBox::message() const
     return messageLine_->panelText(0);
 }
 
+BoxPlacement FindBox::placement() const
+{
+    const QWidget* main = parentWidget()->window();
+    const QWidget* view = editor_->viewport();
+    return BoxPlacement({.screen = main->screen()->availableGeometry(),
+                         .window = main->frameGeometry(),
+                         .text = QRect(view->mapToGlobal(QPoint(0, 0)), view->size())});
+}
+
+QMargins FindBox::frameMargins() const
+{
+    const QRect framed = frameGeometry();
+    const QRect inner = geometry();
+    const QRect outer = framed != inner ? framed : parentWidget()->window()->frameGeometry();
+    const QRect within = framed != inner ? inner : parentWidget()->window()->geometry();
+    return {within.left() - outer.left(), within.top() - outer.top(), outer.right() - within.right(),
+            outer.bottom() - within.bottom()};
+}
+
+QRect FindBox::frame() const
+{
+    return geometry().marginsAdded(frameMargins());
+}
+
+void FindBox::moveFrameTo(QPoint topLeft)
+{
+    if (frameGeometry() != geometry()) {
+        move(topLeft);
+        return;
+    }
+    // A window manager that has not framed the box yet takes the place for
+    // that of the box's inside and frames it round that (openbox does): the
+    // inside goes where the frame, as wide as the main window's, leaves it.
+    const QMargins margins = frameMargins();
+    move(topLeft + QPoint(margins.left(), margins.top()));
+}
+
+QRect FindBox::caretRows() const
+{
+    QTextCursor start = editor_->textCursor();
+    QTextCursor end = start;
+    start.setPosition(start.selectionStart());
+    end.setPosition(end.selectionEnd());
+    const QRect rows = editor_->cursorRect(start).united(editor_->cursorRect(end));
+    const QWidget* view = editor_->viewport();
+    return {view->mapToGlobal(QPoint(0, rows.top())), QSize(view->width(), rows.height())};
+}
+
 void FindBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (placed_)
         return;
-    // Beside the main window where the screen has room, else over its right
-    // edge; afterwards wherever the user puts it.
+    // Afterwards wherever the user puts it.
     placed_ = true;
-    const QWidget* main = parentWidget()->window();
-    const QRect frame = main->frameGeometry();
-    const QRect screen = main->screen()->availableGeometry();
-    QPoint at(frame.right() + 1, frame.top());
-    if (at.x() + frameGeometry().width() > screen.right())
-        at.setX(frame.right() - frameGeometry().width());
-    move(at);
+    moveFrameTo(placement().place(frame().size(), caretRows()));
 }
 
 void FindBox::done(int result)

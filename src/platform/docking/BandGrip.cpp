@@ -30,8 +30,7 @@ void BandGrip::paintEvent(QPaintEvent*)
 void BandGrip::continueDrag(QPoint globalPos)
 {
     dragging_ = true;
-    pressGlobal_ = globalPos;
-    startPos_ = control_->pos();
+    grabOffset_ = bar_->mapFromGlobal(globalPos) - control_->pos();
     // The press went to a window that may be gone by now: without a grab the
     // moves would go to whatever lies under the mouse, or nowhere.
     grabMouse();
@@ -50,8 +49,7 @@ void BandGrip::mousePressEvent(QMouseEvent* event)
         return;
     }
     dragging_ = true;
-    pressGlobal_ = event->globalPosition().toPoint();
-    startPos_ = control_->pos();
+    grabOffset_ = bar_->mapFromGlobal(event->globalPosition().toPoint()) - control_->pos();
     event->accept();
 }
 
@@ -61,11 +59,13 @@ void BandGrip::mouseMoveEvent(QMouseEvent* event)
         return;
     const QPoint global = event->globalPosition().toPoint();
     if ((event->modifiers() & Qt::ControlModifier) || farOutOfBar(global)) {
-        Q_EMIT tearOffRequested(global, bar_->mapFromGlobal(pressGlobal_) - startPos_, TearOff::Dragged);
+        Q_EMIT tearOffRequested(global, grabOffset_, TearOff::Dragged);
         if (!dragging_)
             return;
     }
-    bar_->moveBand(control_, startPos_ + (global - pressGlobal_));
+    // Where the mouse is in the bar now: a bar that grew may have moved
+    // under it, as one at the window's bottom does.
+    bar_->moveBand(control_, bar_->mapFromGlobal(global) - grabOffset_);
 }
 
 void BandGrip::mouseReleaseEvent(QMouseEvent* event)

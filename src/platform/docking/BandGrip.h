@@ -47,8 +47,8 @@ private:
     QWidget* control_;
     bool dragging_ = false;
     bool grabbing_ = false;
-    QPoint pressGlobal_;
-    QPoint startPos_;
+    // Where the mouse holds the control, from its top-left.
+    QPoint grabOffset_;
 };
 
 } // namespace evantor

@@ -39,10 +39,7 @@ int rowTop(int row)
 
 } // namespace
 
-BandPlacement::BandPlacement(QList<QRect> others, int barWidth, int barHeight, RowRoom rows)
-    : others_(std::move(others)), barWidth_(barWidth), barHeight_(barHeight), rows_(rows)
-{
-}
+BandPlacement::BandPlacement(QList<QRect> others, int barWidth) : others_(std::move(others)), barWidth_(barWidth) {}
 
 int BandPlacement::lowestRow() const
 {
@@ -53,13 +50,11 @@ int BandPlacement::lowestRow() const
 }
 
 std::optional<QList<QRect>> BandPlacement::pushedBy(const QRect& band, const QRect& wanted,
-                                                    const std::optional<QRect>& from, Push push) const
+                                                    const std::optional<QRect>& from) const
 {
     std::vector<QRect> rects(others_.cbegin(), others_.cend());
     const auto staysInBar = [&](std::size_t i) {
-        if (rects[i].x() < 0)
-            return false;
-        return push != Push::WithinBar || rightOf(rects[i]) <= std::max(barWidth_, rightOf(others_[qsizetype(i)]));
+        return rects[i].x() >= 0 && rightOf(rects[i]) <= std::max(barWidth_, rightOf(others_[qsizetype(i)]));
     };
     // Every push moves a band further the one way, so the chain ends; the
     // depth only guards against bands that covered each other beforehand.
@@ -72,9 +67,7 @@ std::optional<QList<QRect>> BandPlacement::pushedBy(const QRect& band, const QRe
             if (&rects[i] == &pusher || !coverEachOther(rects[i], pusher))
                 continue;
             int away = direction;
-            if (away == 0 && push == Push::AllRight) {
-                away = 1;
-            } else if (away == 0) {
+            if (away == 0) {
                 // A band that shared its rows before keeps its side; one met
                 // in new rows goes to the side its middle is on, seen from
                 // where the band was asked to go.
@@ -108,7 +101,7 @@ std::optional<BandPlacement::Fit> BandPlacement::fitInRow(QSize size, int x, int
             if (candidate < 0 || candidate > maxX)
                 continue;
             const QRect band(QPoint(candidate, top), size);
-            if (std::optional<QList<QRect>> others = pushedBy(band, wanted, from, Push::WithinBar))
+            if (std::optional<QList<QRect>> others = pushedBy(band, wanted, from))
                 return Fit{band, *others};
             if (distance == 0)
                 break;
@@ -120,10 +113,8 @@ std::optional<BandPlacement::Fit> BandPlacement::fitInRow(QSize size, int x, int
 QRect BandPlacement::place(QSize size, QPoint wanted, std::optional<QRect> from)
 {
     size.setHeight(std::max(size.height(), 1));
-    const int maxRow =
-        rows_ == RowRoom::OneMoreRow
-            ? lowestRow() + 1
-            : std::max(0, (barHeight_ - 2 * ControlBar::kRowTop - size.height()) / ControlBar::kRowHeight);
+    // The row below every other band is free, so some row always has room.
+    const int maxRow = lowestRow() + 1;
     const int wantedRow = (ControlBar::snapToRow(wanted.y(), maxRow) - ControlBar::kRowTop) / ControlBar::kRowHeight;
 
     // The row asked for, then the others from the nearest on.
@@ -138,16 +129,8 @@ QRect BandPlacement::place(QSize size, QPoint wanted, std::optional<QRect> from)
             return fit->band;
         }
     }
-    // A bar that can neither make room nor grow: what is pushed leaves by
-    // its right edge rather than lie under the band.
-    const int maxX = std::max(0, barWidth_ - std::min(size.width(), 2 * ControlBar::kGripWidth));
-    const QRect band(QPoint(std::clamp(wanted.x(), 0, maxX), rowTop(wantedRow)), size);
-    std::optional<QList<QRect>> pushed = pushedBy(band, band, from, Push::PastTheRightEdge);
-    if (!pushed)
-        pushed = pushedBy(band, band, from, Push::AllRight);
-    if (pushed)
-        others_ = *pushed;
-    return band;
+    // Not reached: nothing lies in the free row to stop the band there.
+    return {QPoint(std::clamp(wanted.x(), 0, std::max(0, barWidth_ - size.width())), rowTop(maxRow)), size};
 }
 
 } // namespace evantor

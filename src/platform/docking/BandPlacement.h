@@ -7,10 +7,6 @@
 
 namespace evantor {
 
-// Whether a bar may open a row below its bands for a band that finds no
-// room, or has the rows its height gives it.
-enum class RowRoom { OneMoreRow, HeightOnly };
-
 // Where the bands of one bar go when one of them moves, so that none ever
 // covers another. Works on the bands' whole rectangles, grip included, in bar
 // coordinates; a band lies in every row its height reaches into.
@@ -21,12 +17,12 @@ enum class RowRoom { OneMoreRow, HeightOnly };
 // middles). Pushed bands stay in the bar: they do not cross its left edge
 // nor, unless they already did, its right one. Where they cannot give way
 // the moving band stops beside them, and where the row has no room at all
-// it takes the nearest row with room, a new one below the others when the
-// bar may grow. Only a bar that can neither give room nor grow lets pushed
-// bands leave by its right edge.
+// it takes the nearest row with room, a new one below the others if need
+// be: the bar grows to hold it. A band wider than the bar may go as far
+// right as leaves its grip and as much again inside.
 class BandPlacement {
 public:
-    BandPlacement(QList<QRect> others, int barWidth, int barHeight, RowRoom rows);
+    BandPlacement(QList<QRect> others, int barWidth);
 
     // Where the band of `size` asked for at `wanted` (its grip's top-left,
     // before snapping to a row) goes; `from` is where it was in this bar, if
@@ -35,14 +31,10 @@ public:
     const QList<QRect>& others() const { return others_; }
 
 private:
-    // How far pushed bands may go: inside the bar, out by its right edge,
-    // or out by it all of them, whichever side they were on.
-    enum class Push { WithinBar, PastTheRightEdge, AllRight };
-
     // The others once a band at `band` (asked for at `wanted`) has pushed
-    // them; nothing when one of them would go where `push` does not let it.
-    std::optional<QList<QRect>> pushedBy(const QRect& band, const QRect& wanted, const std::optional<QRect>& from,
-                                         Push push) const;
+    // them; nothing when one of them would have to leave the bar.
+    std::optional<QList<QRect>> pushedBy(const QRect& band, const QRect& wanted,
+                                         const std::optional<QRect>& from) const;
     struct Fit {
         QRect band;
         QList<QRect> others;
@@ -55,8 +47,6 @@ private:
 
     QList<QRect> others_;
     int barWidth_;
-    int barHeight_;
-    RowRoom rows_;
 };
 
 } // namespace evantor

@@ -120,8 +120,7 @@ void ControlBar::settle(QWidget* widget, QPoint pos, Origin origin)
             rects.append(bandRect(band.widget));
         }
     }
-    BandPlacement placement(rects, width(), height(),
-                            growth_ == Growth::FitBands ? RowRoom::OneMoreRow : RowRoom::HeightOnly);
+    BandPlacement placement(rects, width());
     std::optional<QRect> from;
     if (origin == Origin::ItsPlace)
         from = bandRect(widget);
@@ -146,16 +145,17 @@ int ControlBar::lowestRowExcept(const QWidget* widget) const
 
 void ControlBar::fitToBands()
 {
-    if (growth_ != Growth::FitBands)
-        return;
     const int rows = std::max(1, lowestRowExcept(nullptr) + 1);
     const int needed = 2 * kRowTop + rows * kRowHeight;
-    setMinimumHeight(needed);
-    if (height() == needed)
+    const bool resized = growth_ == Growth::FitBands ? height() != needed : height() < needed;
+    if (minimumHeight() == needed && !resized)
         return;
-    resize(width(), needed);
+    setMinimumHeight(needed);
+    if (resized)
+        resize(width(), needed);
     updateGeometry();
-    // Layouts that keep a child's own height only look at it again when asked.
+    // Layouts that keep a child's own height, or fit a panel to its
+    // children's least heights, only look at them again when asked.
     if (QWidget* parent = parentWidget(); parent && parent->layout())
         parent->layout()->invalidate();
 }

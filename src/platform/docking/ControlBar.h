@@ -3,12 +3,15 @@
 #include <QFrame>
 #include <QList>
 
+#include <algorithm>
+
 namespace evantor {
 
 class BandGrip;
 
 // Whether the bar sets its own height to hold its bands, or takes the height
-// its parent's layout gives it.
+// its parent's layout gives it and asks for more (its minimum height) when
+// its bands need more rows.
 enum class Growth { FitBands, FollowParent };
 
 // How the user asked for a band to be torn off: by dragging it (the drag goes
@@ -57,6 +60,12 @@ public:
 
     // The row top nearest to y, from the first row down to maxRow.
     static int snapToRow(int y, int maxRow);
+    // The height of a bar whose one band, at the first row, is bandHeight
+    // high.
+    static constexpr int heightFor(int bandHeight)
+    {
+        return 2 * kRowTop + std::max(1, (bandHeight + kRowHeight - 1) / kRowHeight) * kRowHeight;
+    }
 
 Q_SIGNALS:
     // The user asked to take band out of the bar, with the mouse at

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QScreen>
 
 #include <algorithm>
 #include <utility>
@@ -107,12 +108,33 @@ void DockSite::tearOff(Pane& pane, ControlBar* bar, QPoint globalPos, QPoint gra
 {
     if (gesture == TearOff::DoubleClicked) {
         floatAt(pane.widget, globalPos);
+        keepOffTheTitleBar(pane);
         return;
     }
     // The band stays until the drop shows where it goes; the outline is held
     // where the band was.
     bar->endDrag(pane.widget);
     pane.drag->start(globalPos, grabOffset);
+}
+
+// A band near the top of the window, torn off where it lies, would put its
+// window's title bar on the main window's, buttons and all: it goes as far
+// down as that takes, and stays on the screen.
+void DockSite::keepOffTheTitleBar(Pane& pane)
+{
+    FloatingPaneWindow* window = floatingPaneWindow(pane);
+    if (!window || !window_)
+        return;
+    const QRect frame = window->geometry(); // it draws its frame itself
+    const QRect screen = window_->screen()->availableGeometry();
+    const int x = std::max(std::min(frame.left(), screen.right() + 1 - frame.width()), screen.left());
+    const int y = std::max({frame.top(), screen.top(), window_->geometry().top()});
+    if (QPoint(x, y) == frame.topLeft())
+        return;
+    const QMargins margins = window->paneMargins();
+    ++moving_;
+    window->placePaneAt(QPoint(x + margins.left(), y + margins.top()));
+    --moving_;
 }
 
 void DockSite::dockHome(QWidget* widget)

@@ -28,11 +28,13 @@ enum class TearOff;
 //
 // A pane lives either as a band of one of the bars or in a floating tool
 // window of its own, owned by the window. It leaves a bar by a tear-off
-// gesture on its grip, or, for an editable combo box, by dragging its line
-// edit (see PaneDrag): the drag goes on until the release, which docks the
-// pane into the bar under the mouse or floats it there. A floating window
-// dragged by its title follows the mouse and docks the moment the mouse
-// enters a bar, where the drag goes on as the band's.
+// gesture on its grip (a double click floats it where it lies, its window
+// kept off the main window's title bar and on the screen), or, for an
+// editable combo box, by dragging its line edit (see PaneDrag): the drag
+// goes on until the release, which docks the pane into the bar under the
+// mouse or floats it there. A floating window dragged by its title follows
+// the mouse and docks the moment the mouse enters a bar, where the drag
+// goes on as the band's.
 //
 // Positions: dock(pane, bar, pos) leaves pane->pos() == pos in bar
 // coordinates (row-snapped, beside the bands already there);
@@ -112,6 +114,7 @@ private:
 
     Pane* find(const QWidget* pane) const;
     void tearOff(Pane& pane, ControlBar* bar, QPoint globalPos, QPoint grabOffset, TearOff gesture);
+    void keepOffTheTitleBar(Pane& pane);
     void titlePressed(Pane& pane, QPoint globalPos, QPoint grabOffset);
     void titleDragged(Pane& pane, QPoint globalPos);
     void floatingWindowClosed(Pane& pane);

@@ -15,6 +15,14 @@ namespace evantor {
 // "Capacity"). A larger file is refused before it is read.
 inline constexpr std::int64_t kEditorCapacity = 80'000'000;
 
+// The longest row the window's editor takes. Qt lays a row out whole after
+// every key typed into it, and wraps a row without blanks in a time that
+// grows with the square of its length: at this length a key still takes
+// about half of 100 ms on the machine of docs/saving.md ("Capacity"), at ten
+// megabytes no key is answered for minutes. A file with a longer row is
+// refused at Open.
+inline constexpr std::int64_t kEditorLongestRow = 30'000;
+
 class CodePage;
 
 // The rows of an editor's own document: block i is row i, so the editor's
@@ -60,6 +68,7 @@ public:
     bool modified() const override { return modified_; }
     void setModified(bool modified) override { modified_ = modified; }
     std::int64_t capacity() const override { return capacity_; }
+    std::int64_t longestRow() const override { return kEditorLongestRow; }
 
 Q_SIGNALS:
     // The whole text was set anew (cleared or loaded), not merely edited.

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <QWidgetItem>
 
+#include <algorithm>
+
 namespace evantor {
 
 AlignLayout::AlignLayout(QWidget* parent) : QLayout(parent)
@@ -23,6 +25,27 @@ void AlignLayout::addWidget(QWidget* widget, Align align)
     addChildWidget(widget);
     entries_.append({new QWidgetItem(widget), align});
     invalidate();
+}
+
+void AlignLayout::fitHeight(int height)
+{
+    leastHeight_ = height;
+    invalidate();
+}
+
+int AlignLayout::neededHeight() const
+{
+    int height = 0;
+    for (const Entry& entry : entries_) {
+        const QWidget* w = entry.item->widget();
+        if (!w || w->isHidden())
+            continue;
+        if (entry.align == Align::Top || entry.align == Align::Bottom)
+            height += w->height();
+        else if (entry.align == Align::Client)
+            height += w->minimumHeight();
+    }
+    return height;
 }
 
 void AlignLayout::addItem(QLayoutItem* item)
@@ -58,8 +81,19 @@ QSize AlignLayout::minimumSize() const
     return {0, 0};
 }
 
-void AlignLayout::setGeometry(const QRect& rect)
+void AlignLayout::setGeometry(const QRect& given)
 {
+    QRect rect = given;
+    if (QWidget* panel = parentWidget(); leastHeight_ && panel) {
+        const int height = std::max(*leastHeight_, neededHeight());
+        if (height != panel->height()) {
+            rect.setHeight(height);
+            panel->resize(panel->width(), height);
+            // The parent places a strip by the strip's own height.
+            if (QWidget* outer = panel->parentWidget(); outer && outer->layout())
+                outer->layout()->invalidate();
+        }
+    }
     QLayout::setGeometry(rect);
     QRect rest = contentsRect();
     for (const Align side : {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client}) {

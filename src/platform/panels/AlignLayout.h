@@ -3,6 +3,8 @@
 #include <QLayout>
 #include <QList>
 
+#include <optional>
+
 namespace evantor {
 
 // Where a control sits in its parent: against a side, filling what the
@@ -19,6 +21,11 @@ public:
     ~AlignLayout() override;
 
     void addWidget(QWidget* widget, Align align);
+    // From now on the panel laid out is `height` high, or higher where the
+    // strips aligned to its top and bottom and the least height of its
+    // client need more; the layout of the panel's own parent is told
+    // whenever that changes.
+    void fitHeight(int height);
 
     void addItem(QLayoutItem* item) override;
     QLayoutItem* itemAt(int index) const override;
@@ -29,11 +36,14 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
+    int neededHeight() const;
+
     struct Entry {
         QLayoutItem* item;
         Align align;
     };
     QList<Entry> entries_;
+    std::optional<int> leastHeight_;
 };
 
 } // namespace evantor

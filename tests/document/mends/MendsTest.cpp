@@ -179,20 +179,25 @@ TEST_F(MendsOfState, ListPageJoinsTheListInFrontOfItsBlankRow)
 
 // Add's next block still goes in front of the page section after an entry
 // above it is gone, or a page was listed above it.
-TEST_F(MendsOfState, TheInsertLineFollowsTheMends)
+// Add finds the page section in the text as it stands: after the mends, the
+// entry lands where it would in the mended text opened anew.
+TEST_F(MendsOfState, AddAfterTheMendsGoesWhereItWouldInTheMendedTextOpenedAnew)
 {
     const std::string text = "[A]\r\nName=A\r\n\r\n[Repository Pages]\r\nForms=\r\n\r\n[B]\r\nName=B\r\n";
     open(text);
     ASSERT_EQ(state.InsertLine(), 2);
     state.RemoveEntry(0);
-    EXPECT_EQ(state.InsertLine(), 0);
     state.ListPage("Dialogs");
-    EXPECT_EQ(state.InsertLine(), 0);
-    state.RemoveEntry(6);
-    EXPECT_EQ(state.InsertLine(), 0);
-    state.Add(QStringLiteral("Forms"), {QStringLiteral("C:\\Work\\About.pas")});
-    EXPECT_EQ(buffer.LineAt(1), "[C:\\Work\\About.pas]");
-    EXPECT_EQ(buffer.LineAt(10), "[Repository Pages]");
+    state.RemoveEntry(4);
+    ASSERT_EQ(buffer.Text(), "[Repository Pages]\r\nForms=\r\nDialogs=\r\n\r\n");
+    const std::string mended = buffer.Text();
+    const std::vector<QString> units{QStringLiteral("C:\\Work\\About.pas")};
+    state.Add(QStringLiteral("Forms"), units);
+    const std::string added = buffer.Text();
+    open(mended);
+    state.Add(QStringLiteral("Forms"), units);
+    EXPECT_EQ(added, buffer.Text());
+    EXPECT_EQ(buffer.LineAt(0), "[Repository Pages]");
 }
 
 TEST_F(MendsOfState, EachRowAndEachFindingSaysWhatMendsIt)

@@ -39,13 +39,14 @@ struct DockHost {
     QComboBox* combo = nullptr;
     QPlainTextEdit* memo = nullptr;
 
-    DockHost()
+    // width: the bars', as wide as the window.
+    explicit DockHost(int width = 800)
     {
-        window.resize(800, 600);
+        window.resize(width, 600);
         top = new ControlBar(&window);
-        top->setGeometry(0, 0, 800, 30);
+        top->setGeometry(0, 0, width, 30);
         bottom = new ControlBar(&window, Growth::FollowParent);
-        bottom->setGeometry(0, 400, 800, 110);
+        bottom->setGeometry(0, 400, width, 110);
         site.addBar(top);
         site.addBar(bottom);
 
@@ -105,6 +106,15 @@ void expectNoBandCovers(const ControlBar* bar)
         for (qsizetype j = i + 1; j < bands.size(); ++j)
             EXPECT_FALSE(bands[i].intersects(bands[j])) << "bands " << i << " and " << j << " cover each other";
     }
+}
+
+// Every band of bar wholly inside it, where the user sees all of it.
+void expectEveryBandInside(const ControlBar* bar)
+{
+    for (const QRect& band : bandsOf(bar))
+        EXPECT_TRUE(bar->rect().contains(band))
+            << "band at " << band.x() << "," << band.y() << " " << band.width() << "x" << band.height()
+            << " in a bar of " << bar->width() << "x" << bar->height();
 }
 
 bool isInside(const QWidget* child, const QWidget* ancestor)
@@ -250,6 +260,79 @@ TEST(DockBandDrag, ABandFindingNoRoomInARowTakesOneOfItsOwn)
     expectNoBandCovers(host.top);
 }
 
+struct FullRow {
+    const char* name;
+    bool bottom; // into the bottom bar, which holds the memo, or the top one
+};
+
+class DockIntoAFullRow : public ::testing::TestWithParam<FullRow> {};
+
+// Bars as narrow as the editor's: the pane dropped onto the first row finds
+// no room there, even with the bands pushed to the bar's edges. It takes a
+// row of its own below them, the bar growing to hold it, and no band moves
+// out of the bar. Brought in again by its floating window's title, it docks
+// in that row and follows the mouse on while the button is held.
+TEST_P(DockIntoAFullRow, ThePaneTakesARowOfItsOwnAndNoBandLeavesTheBar)
+{
+    const FullRow& c = GetParam();
+    DockHost host(441);
+    ControlBar* bar = c.bottom ? host.bottom : host.top;
+    QWidget* pane = c.bottom ? static_cast<QWidget*>(host.combo) : host.memo;
+    if (!c.bottom)
+        host.memo->resize(300, 100);
+    QList<QRect> before = bandsOf(bar);
+    int lowest = 0;
+    for (const QRect& band : before)
+        lowest = std::max(lowest, band.bottom());
+
+    Pointer mouse;
+    if (c.bottom) {
+        // By its text field, in small steps, as a person drags it.
+        mouse.press(host.combo->lineEdit()->mapToGlobal(QPoint(30, 8)));
+    } else {
+        mouse.holdKeys(Qt::ControlModifier);
+        mouse.press(host.bottom->gripOf(pane)->mapToGlobal(QPoint(4, 5)));
+        mouse.moveTo(mouse.position() + QPoint(3, 1));
+        mouse.holdKeys(Qt::NoModifier);
+    }
+    mouse.moveTo(bar->mapToGlobal(QPoint(100, 10)));
+    mouse.release();
+
+    ASSERT_EQ(pane->parentWidget(), bar);
+    EXPECT_GT(pane->y(), lowest);
+    EXPECT_EQ(pane->y() % ControlBar::kRowHeight, ControlBar::kRowTop);
+    const int rows = (pane->height() + ControlBar::kRowHeight - 1) / ControlBar::kRowHeight;
+    EXPECT_EQ(bar->height(), pane->y() + rows * ControlBar::kRowHeight + ControlBar::kRowTop);
+    expectEveryBandInside(bar);
+    expectNoBandCovers(bar);
+    QList<QRect> others = bandsOf(bar);
+    others.removeOne(pane->geometry().united(bar->gripOf(pane)->geometry()));
+    EXPECT_EQ(others, before);
+
+    host.site.floatAt(pane, host.window.mapToGlobal(QPoint(200, 200)));
+    QPointer<FloatingPaneWindow> window = host.floating(pane);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    mouse.press(titleOf(window));
+    const QPoint entry = bar->mapToGlobal(QPoint(60, c.bottom ? 10 : 20));
+    mouse.moveTo(entry - QPoint(0, c.bottom ? 12 : -12));
+    ASSERT_TRUE(host.site.isFloating(pane));
+    mouse.moveTo(entry, 1);
+    ASSERT_EQ(pane->parentWidget(), bar);
+    EXPECT_GT(pane->y(), lowest);
+    const QPoint landed = pane->pos();
+    mouse.moveTo(mouse.position() + QPoint(40, 0));
+    EXPECT_EQ(pane->pos(), landed + QPoint(40, 0));
+    mouse.release();
+    EXPECT_EQ(pane->pos(), landed + QPoint(40, 0));
+    expectEveryBandInside(bar);
+    expectNoBandCovers(bar);
+}
+
+INSTANTIATE_TEST_SUITE_P(Docking, DockIntoAFullRow,
+                         ::testing::Values(FullRow{"ChooserIntoTheBottomBar", true},
+                                           FullRow{"MemoIntoTheTopBar", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DockBand, DragOutByLessThanItsHeightKeepsItDocked)
 {
     DockHost host;
@@ -382,7 +465,12 @@ TEST_P(DockDoubleClick, FloatsThePaneInItsOwnWindowAtTheMouse)
     EXPECT_TRUE(pane->isVisible());
     // Filled by the pane, within the title bar and frame it draws itself.
     EXPECT_EQ(pane->geometry(), window->contentsRect());
-    EXPECT_EQ(globalTopLeft(pane), at);
+    // Where it was, unless that would put its title bar on the window's.
+    const int clientTop = host.window.geometry().top();
+    const int paneTop = std::max(at.y(), clientTop + host.floating(pane)->paneMargins().top());
+    EXPECT_EQ(globalTopLeft(pane), QPoint(at.x(), paneTop));
+    EXPECT_GE(window->frameGeometry().top(), clientTop);
+    EXPECT_EQ(paneTop == at.y(), pane == host.memo);
     EXPECT_EQ(pane->width(), size.width());
     EXPECT_FALSE(bar->hasBand(pane));
     // A window torn off over the bar stays afloat until it leaves and comes back.
