@@ -767,37 +767,41 @@ bool releaseReserve(const NativeFile& file)
     return truncateTo(file, std::int64_t(st.st_size));
 }
 
-bool writeAll(const NativeFile& file, std::string_view bytes)
+namespace {
+
+// Hands the bytes to put until all are written: a short write goes on, an
+// interrupted one is tried again, one that writes nothing means no room.
+template <class Put>
+bool putAll(std::string_view bytes, const Put& put)
 {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd(file), bytes.data(), bytes.size());
-        if (put < 0) {
+    for (std::int64_t done = 0; !bytes.empty();) {
+        const ssize_t wrote = put(bytes, done);
+        if (wrote < 0) {
             if (errno == EINTR)
                 continue;
             return fail();
         }
-        if (put == 0)
+        if (wrote == 0)
             return failWith(ENOSPC);
-        bytes.remove_prefix(std::size_t(put));
+        bytes.remove_prefix(std::size_t(wrote));
+        done += wrote;
     }
     return true;
 }
 
+} // namespace
+
+bool writeAll(const NativeFile& file, std::string_view bytes)
+{
+    return putAll(bytes,
+                  [&](std::string_view rest, std::int64_t) { return ::write(fd(file), rest.data(), rest.size()); });
+}
+
 bool writeAt(const NativeFile& file, std::int64_t offset, std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t put = ::pwrite(fd(file), bytes.data(), bytes.size(), off_t(offset));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail();
-        }
-        if (put == 0)
-            return failWith(ENOSPC);
-        bytes.remove_prefix(std::size_t(put));
-        offset += put;
-    }
-    return true;
+    return putAll(bytes, [&](std::string_view rest, std::int64_t done) {
+        return ::pwrite(fd(file), rest.data(), rest.size(), off_t(offset + done));
+    });
 }
 
 bool truncateTo(const NativeFile& file, std::int64_t size)

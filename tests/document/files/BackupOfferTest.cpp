@@ -7,6 +7,7 @@
 #include "BackupFile.h"
 #include "ChildProcess.h"
 #include "FailureOf.h"
+#include "ImmutableFolder.h"
 #include "RepositoryUnderTest.h"
 #include "ScopedEnvironment.h"
 #include "TempDir.h"
@@ -203,23 +204,6 @@ TEST(BackupOffer, ThousandsOfPlantedBackupsGiveOneQuestionUnderALowDescriptorLim
     EXPECT_TRUE(left.contains(QFileInfo(named('E', kEarlierVersions - 1)).fileName()));
     EXPECT_TRUE(left.contains(QFileInfo(named('P', kProven - 1)).fileName()));
 }
-
-// Lifts the immutable flag again, whatever the test did meanwhile.
-struct Immutable {
-    explicit Immutable(const QString& folder) : folder(folder)
-    {
-        set = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
-    }
-    ~Immutable()
-    {
-        if (set)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
-    }
-    Immutable(const Immutable&) = delete;
-    Immutable& operator=(const Immutable&) = delete;
-    QString folder;
-    bool set = false;
-};
 
 // Delphi 5 and Delphi 7 both name their repository delphi32.dro. A save of
 // each in a folder that takes no new file keeps its backup in the

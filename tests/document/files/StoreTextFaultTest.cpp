@@ -7,6 +7,7 @@
 #include "BackupFile.h"
 #include "ChildProcess.h"
 #include "FailureOf.h"
+#include "ImmutableFolder.h"
 #include "RecordingHost.h"
 #include "RepositoryUnderTest.h"
 #include "TempDir.h"
@@ -528,21 +529,6 @@ TEST_F(StoreTextFault, AFailedReadNamesTheFileAndTheReason)
 enum class BackupPlace { BesideTheFile, TemporaryFolder };
 
 class KilledSaveInPlace : public ::testing::TestWithParam<BackupPlace> {};
-
-// Lifts the immutable flag again, whatever the test did meanwhile.
-struct Immutable {
-    explicit Immutable(const QString& folder) : folder(folder)
-    {
-        set = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
-    }
-    ~Immutable()
-    {
-        if (set)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
-    }
-    QString folder;
-    bool set = false;
-};
 
 // TMPDIR for as long as it lives: where QDir::tempPath() and so a save put
 // a backup.
