@@ -765,7 +765,7 @@ QString longRowFile(const char* name, std::size_t length)
     std::string text = "[Repository Pages]\r\nForms=\r\n\r\n[C:\\Work\\About.pas]\r\nDescription=";
     text.append(length - 12, 'x');
     text += "\r\nName=About box\r\n";
-    const QString path = files().dir.filePath(QLatin1String(name));
+    QString path = files().dir.filePath(QLatin1String(name));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) != qint64(text.size()))
         std::abort();
