@@ -80,6 +80,8 @@ void TEVantor::connectControls()
     connect(Memo1, &MemoEdit::mouseDown, this,
             [this](QMouseEvent* e) { errorBox_.guard([this, e] { Memo1MouseDown(e); }); });
     connect(Memo1, &MemoEdit::keyDown, this, [this](QKeyEvent* e) { errorBox_.guard([this, e] { Memo1KeyDown(e); }); });
+    Memo1->setErrorBox(&errorBox_);
+    Messageview->setErrorBox(&errorBox_);
 
     QList<QAction*> commands;
     for (const CommandSpec& entry : commandTable())

@@ -7,6 +7,7 @@
 
 #include "editor/EditorRowStorage.h"
 
+#include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -149,6 +150,55 @@ TEST_F(Loading, AFileWithARowTooLongForTheEditorIsRefused)
         std::string saved = c.text;
         saved.insert(head.size(), "y");
         EXPECT_TRUE(TempDir::read(file) == saved);
+    }
+}
+
+// Pasted text is the one way a row grows faster than a key at a time: a
+// paste that would make a row longer than the editor takes is refused with
+// the row, and the text stays; one that makes a row of the limit goes in.
+TEST_F(Loading, APasteThatWouldMakeARowTooLongForTheEditorIsRefused)
+{
+    const int limit = int(kEditorLongestRow);
+    const std::string text = "[x]\r\nName=\r\nPage=Forms\r\n";
+    const QString x = QString(limit, QLatin1Char('x'));
+    struct Case {
+        const char* name;
+        int row, column, selected; // the caret, and how many characters it selects
+        QString pasted;
+        std::optional<int> refusedRow; // nothing: it goes in
+        int length;
+    } const cases[] = {
+        {"behind Name=, to the limit", 1, 5, 0, x.left(limit - 5), std::nullopt, limit},
+        {"behind Name=, one more", 1, 5, 0, x.left(limit - 4), 1, limit + 1},
+        {"in front of Name=, its rest counted", 1, 0, 0, x.left(limit - 4), 1, limit + 1},
+        {"over Name=, which goes", 1, 0, 5, x.left(limit), std::nullopt, limit},
+        {"a long middle row", 1, 5, 0, QStringLiteral("a\n") + x + QStringLiteral("x\nb"), 2, limit + 1},
+        {"a long last row, with the rest of its row", 1, 2, 0, QStringLiteral("a\r\n") + x.left(limit - 2), 2,
+         limit + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = openWithKeys(text);
+        dialogs.errors.clear();
+        window->Memo1->setFocus();
+        QTextCursor caret = window->Memo1->rowStart(c.row);
+        caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, c.column);
+        caret.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, c.selected);
+        window->Memo1->moveCaretTo(caret);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(window->Memo1, Qt::Key_V, Qt::ControlModifier);
+        if (c.refusedRow) {
+            EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("The text is not pasted: row %1 would be %2 "
+                                                                 "characters long, and the editor takes rows of at "
+                                                                 "most %3.")
+                                                      .arg(*c.refusedRow)
+                                                      .arg(c.length)
+                                                      .arg(limit)});
+            EXPECT_EQ(window->Memo1->lines().Text(), text);
+        } else {
+            EXPECT_TRUE(dialogs.errors.isEmpty());
+            EXPECT_EQ(window->Memo1->lines().LineAt(c.row).size(), std::size_t(c.length));
+        }
     }
 }
 

@@ -1,5 +1,8 @@
 #include "editor/MemoEdit.h"
 
+#include "RepositoryError.h"
+#include "boxes/ErrorBox.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -98,8 +101,50 @@ void MemoEdit::insertFromMimeData(const QMimeData* source)
 {
     if (!source || !source->hasText())
         return;
-    textCursor().insertText(normalizedBreaks(source->text()));
-    ensureCursorVisible();
+    const QString text = normalizedBreaks(source->text());
+    ErrorBox::guardOrQuiet(errorBox_, [&] {
+        refuseLongRow(text);
+        textCursor().insertText(text);
+        ensureCursorVisible();
+    });
+}
+
+// A paste is the one way a row grows by more than a key at a time: one that
+// would make a row longer than the editor takes (a file with such a row is
+// refused at Open) leaves the text as it is rather than hang the window.
+void MemoEdit::refuseLongRow(const QString& text) const
+{
+    const QTextCursor cursor = textCursor();
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    // What stays of the rows the selection starts and ends in.
+    const qsizetype before = cursor.selectionStart() - first.position();
+    const qsizetype after = last.position() + last.length() - 1 - cursor.selectionEnd();
+    qsizetype longest = 0;
+    std::int32_t row = first.blockNumber();
+    std::int32_t longestRow = row;
+    qsizetype start = 0;
+    for (std::int32_t line = 0;; ++line) {
+        const qsizetype end = text.indexOf(u'\n', start);
+        qsizetype length = (end < 0 ? text.size() : end) - start;
+        if (line == 0)
+            length += before;
+        if (end < 0)
+            length += after;
+        if (length > longest) {
+            longest = length;
+            longestRow = row + line;
+        }
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    if (longest > kEditorLongestRow)
+        throw RepositoryError(QStringLiteral("The text is not pasted: row %1 would be %2 characters long, and the "
+                                             "editor takes rows of at most %3")
+                                  .arg(longestRow)
+                                  .arg(qulonglong(longest))
+                                  .arg(qulonglong(kEditorLongestRow)));
 }
 
 void MemoEdit::contextMenuEvent(QContextMenuEvent* event)

@@ -15,6 +15,8 @@ class QMenu;
 
 namespace evantor {
 
+class ErrorBox;
+
 // The multi-line text control of the window: its text is a LineBuffer of
 // CR LF rows over the control's own document. Long lines wrap, there are no
 // scroll bars, Enter in any combination makes a row break, and pasted text
@@ -47,6 +49,10 @@ public:
     // middle of the view, as the user who jumps there expects to see it.
     void moveCaretTo(const QTextCursor& place);
 
+    // Where a paste the control refuses says why; without one it is refused
+    // quietly.
+    void setErrorBox(const ErrorBox* box) { errorBox_ = box; }
+
     // Entries shown in the context menu below Qt's own, in this order,
     // separators included.
     void setContextEntries(QList<QAction*> entries) { contextEntries_ = std::move(entries); }
@@ -75,6 +81,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    // Throws RepositoryError when pasting text in place of the selection
+    // would make a row longer than the editor takes.
+    void refuseLongRow(const QString& text) const;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Adds what the control offers below Qt's entries in the context menu
     // opened at pos (viewport coordinates).
@@ -94,6 +103,7 @@ private:
     LineBuffer lines_;
     bool activatedOnce_ = false;
     QList<QAction*> contextEntries_;
+    const ErrorBox* errorBox_ = nullptr;
     // Rows asked for inside an edit, and the last of them.
     std::vector<PendingRow> pendingRows_;
     std::int32_t lastPendingRow_ = -1;
