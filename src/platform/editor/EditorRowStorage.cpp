@@ -118,14 +118,21 @@ bool EditorRowStorage::replaceRow(std::int32_t i, std::string_view bytes)
     const QTextBlock block = document_.findBlockByNumber(i);
     const QString old = block.text();
     const QString now = codePage_.toUnicode(bytes);
-    if (old == now)
-        return false;
+    // A character the code page cannot hold reads as NUL: where the bytes
+    // keep that NUL, as a row made anew from what was read keeps it, the
+    // character stays, and the row still reads as these bytes.
+    std::string encoded;
+    const auto same = [&](QChar was, QChar is) {
+        return was == is || (is == u'\0' && codePage_.fromUnicode(QStringView(&was, 1), encoded).has_value());
+    };
     qsizetype front = 0;
     const qsizetype shorter = std::min(old.size(), now.size());
-    while (front < shorter && old[front] == now[front])
+    while (front < shorter && same(old[front], now[front]))
         ++front;
+    if (front == old.size() && front == now.size())
+        return false;
     qsizetype back = 0;
-    while (back < shorter - front && old[old.size() - 1 - back] == now[now.size() - 1 - back])
+    while (back < shorter - front && same(old[old.size() - 1 - back], now[now.size() - 1 - back]))
         ++back;
     // A character of two halves is written whole.
     if (front > 0 && old[front - 1].isHighSurrogate())

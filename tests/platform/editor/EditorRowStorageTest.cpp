@@ -211,6 +211,22 @@ TEST_F(MemoEditTest, ARowWithACharacterTheCodePageCannotHoldReadsItAsNul)
     EXPECT_EQ(memo.lines().FindLine(withNul), 1); // only a NUL of its own finds it
 }
 
+// Such a character reads as NUL: a row made anew from what was read, as
+// Move folder makes it, keeps the character where it keeps the NUL, and
+// only a NUL of its own is written as one.
+TEST_F(MemoEditTest, AReplacedRowKeepsACharacterTheCodePageCannotHold)
+{
+    memo.setPlainText(QStringLiteral(u"[C:\\Old\\a\u03b1\U0001F600b]\n\u03b1"));
+    const std::string read = memo.lines().LineAt(0);
+    ASSERT_EQ(read, std::string("[C:\\Old\\a\0\0\0b]", 14));
+    memo.lines().ReplaceRow(1, std::string(1, '\0'));
+    EXPECT_EQ(memo.document()->lastBlock().text(), QStringLiteral(u"\u03b1"));
+    memo.lines().ReplaceRow(0, "[D:\\New" + read.substr(7));
+    EXPECT_EQ(memo.document()->firstBlock().text(), QStringLiteral(u"[D:\\New\\a\u03b1\U0001F600b]"));
+    memo.lines().ReplaceRow(0, std::string("[D:\\New\\a\0b\0\0]", 14));
+    EXPECT_EQ(memo.document()->firstBlock().text(), QStringLiteral(u"[D:\\New\\a\u03b1b\0\0]"));
+}
+
 TEST_F(MemoEditTest, ACharacterTheCodePageCannotHoldFailsTheSave)
 {
     const QString file = dir.write(QStringLiteral("keep.dro"), "old\r\n");
