@@ -364,5 +364,232 @@ TEST_F(Mends, ListPageFromAFindingOrTheEditorIsOneStep)
                            QStringLiteral("Remove entry")}));
 }
 
+// The file as saved, byte for byte, after each mend and each undo and redo.
+class MendsBytes : public Mends {
+protected:
+    // Typed character by character, letters beyond ASCII too.
+    static void type(QWidget* field, const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    std::string saved()
+    {
+        QTest::keyClick(window->Memo1, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(dialogs.errors, QStringList());
+        EXPECT_EQ(dialogs.saveQuestions, QStringList());
+        EXPECT_EQ(dialogs.confirmations, QStringList());
+        EXPECT_EQ(dialogs.informationTexts, QStringList());
+        QFile in(file);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        return std::string(bytes.constData(), std::size_t(bytes.size()));
+    }
+    // The editor's menu by its key, and back in the window: the offscreen
+    // platform hands the activation back to no window once a menu closes.
+    void editorMenu(const std::function<void(QMenu&)>& inMenu)
+    {
+        whileOpen(inMenu);
+        menuKey();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void undo() { QTest::keyClick(window->Memo1, Qt::Key_Z, Qt::ControlModifier); }
+    void redo() { QTest::keyClick(window->Memo1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+    void undoRedoTwice(const std::string& before, const std::string& after)
+    {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            undo();
+            EXPECT_EQ(saved(), before);
+            redo();
+            EXPECT_EQ(saved(), after);
+        }
+    }
+};
+
+// A file of every kind of line break, with letters of the code page in its
+// paths: From typed in another case with "/" and a "\" at its end moves the
+// paths in it alone, quoted, blank-trimmed or not; a folder whose name From
+// begins, a relative name and the page section stay. The file saved holds
+// the rows the preview listed and is else the file as loaded.
+TEST_F(MendsBytes, MoveFolderOverMixedBreaksAndCodePage)
+{
+    const std::string original = "[C:\\Vorlagen \xDC\\About]\n"
+                                 "Type=FormTemplate\r"
+                                 "Icon= \t\"c:/VORLAGEN \xFC/About.ico\" \t\n"
+                                 "\n"
+                                 "[c:\\vorlagen \xfc\\Sub\\Main]\r\n"
+                                 "Ancestor=C:\\Vorlagen \xDC\\About  \t\r\n"
+                                 "Icon=C:\\Vorlagen \xDCx\\Main.ico\r\n"
+                                 "[C:\\Vorlagen \xDCx\\Other]\r\n"
+                                 "Ancestor=Vorlagen \xDC\\About\r\n"
+                                 "[Repository Pages]\n"
+                                 "Icon=C:\\Vorlagen \xDC\\Page\r\n"
+                                 "Forms=";
+    const std::string normal = normalizeBreaks(original);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(original.data(), qint64(original.size()));
+    out.close();
+    dialogs.openAnswers.push_back(file);
+    QTest::keyClick(window->Memo1, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(window->Memo1->lines().Text(), normal);
+
+    window->Memo1->setFocus();
+    QTest::keyClick(window->Memo1, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(box() && box()->isVisible());
+    EXPECT_EQ(box()->fromField()->text(), QString::fromLatin1("C:\\Vorlagen \xDC"));
+    box()->fromField()->selectAll();
+    type(box()->fromField(), QString::fromLatin1("c:/VORLAGEN \xDC\\"));
+    type(box()->toField(), QString::fromLatin1("E:\\Neu \xE9\\"));
+    const QStringList rows = preview();
+    EXPECT_EQ(box()->message(), QString());
+    ReferenceText expected{normal};
+    std::vector<std::string> want = expected.rows();
+    want[0] = "[E:\\Neu \xE9\\About]";
+    want[2] = "Icon= \t\"E:\\Neu \xE9/About.ico\" \t";
+    want[4] = "[E:\\Neu \xE9\\Sub\\Main]";
+    want[5] = "Ancestor=E:\\Neu \xE9\\About  \t";
+    std::string moved;
+    for (std::size_t i = 0; i < want.size(); ++i)
+        moved += (i ? "\r\n" : "") + want[i];
+    QStringList wantRows;
+    for (int row : {0, 2, 4, 5})
+        wantRows << QString::fromLatin1(QByteArray::fromStdString(
+            std::to_string(row) + ": " + expected.rows()[std::size_t(row)] + " -> " + want[std::size_t(row)]));
+    EXPECT_EQ(rows, wantRows);
+    QTest::keyClick(box()->toField(), Qt::Key_Return);
+    EXPECT_FALSE(box()->isVisible());
+    EXPECT_EQ(saved(), moved);
+    undoRedoTwice(normal, moved);
+}
+
+// The box holds the window, not the editor's own keys: text typed into it
+// while the box is up leaves the preview's plan standing over another text.
+TEST_F(MendsBytes, AnEditBetweenPreviewAndOkMovesNothing)
+{
+    const std::string original = text();
+    open(original);
+    window->Memo1->setFocus();
+    QTest::keyClick(window->Memo1, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(box() && box()->isVisible());
+    QTest::keyClicks(box()->toField(), QStringLiteral("E:\\New"));
+    ASSERT_EQ(preview().size(), 4);
+    // Typed into the editor past the box's modality.
+    window->Memo1->moveCaretTo(window->Memo1->rowStart(4));
+    QTest::keyClicks(window->Memo1, QStringLiteral("x"));
+    const std::string edited = window->Memo1->lines().Text();
+    ASSERT_NE(edited, original);
+    QTest::keyClick(box()->toField(), Qt::Key_Return);
+    EXPECT_EQ(window->Memo1->lines().Text(), edited);
+    EXPECT_EQ(dialogs.informationTexts,
+              QStringList{QStringLiteral("The text changed since Move folder read it, so nothing was moved.")});
+}
+
+// A character typed that the file cannot hold reads as NUL; the move keeps
+// the character, and the save still refuses it.
+TEST_F(MendsBytes, MoveFolderKeepsACharacterTheFileCannotHold)
+{
+    const std::string original = text();
+    open(original);
+    window->Memo1->setFocus();
+    QTextCursor caret = window->Memo1->rowStart(0);
+    caret.movePosition(QTextCursor::EndOfBlock);
+    caret.movePosition(QTextCursor::Left);
+    window->Memo1->moveCaretTo(caret);
+    type(window->Memo1, QStringLiteral(u"\u03b1"));
+    QTest::keyClick(window->Memo1, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(box() && box()->isVisible());
+    QTest::keyClicks(box()->toField(), QStringLiteral("E:\\New"));
+    ASSERT_EQ(preview().size(), 4);
+    QTest::keyClick(box()->toField(), Qt::Key_Return);
+    EXPECT_FALSE(box()->isVisible());
+    EXPECT_EQ(window->Memo1->document()->firstBlock().text(), QStringLiteral(u"[E:\\New\\About\u03b1]"));
+    QTest::keyClick(window->Memo1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(TempDir::read(file) == original);
+}
+
+// The first and the last entry, one without a blank row behind it or a
+// final line break, and the page section, which is no entry.
+TEST_F(MendsBytes, RemoveEntryAtTheEdges)
+{
+    const struct {
+        const char* text;
+        int caret;
+        const char* after;
+        const char* told;
+    } cases[] = {
+        {"[A]\r\nN=1\r\n\r\n[B]\r\nN=2\r\n\r\n[Repository Pages]\r\nF=\r\n", 0,
+         "[B]\r\nN=2\r\n\r\n[Repository Pages]\r\nF=\r\n", ""},
+        {"[A]\r\nN=1\r\n\r\n[B]\r\nN=2", 4, "[A]\r\nN=1\r\n", ""},
+        {"[A]\r\nN=1\r\n\r\n[B]\r\nN=2\r\n", 4, "[A]\r\nN=1\r\n\r\n", ""},
+        {"[A]\r\nN=1\r\n[B]\r\nN=2\r\n", 1, "[B]\r\nN=2\r\n", ""},
+        {"[A]\r\nN=1\r\n[Repository Pages]\r\nF=", 1, "[Repository Pages]\r\nF=", ""},
+        {"[A]\r\nN=1\r\n[Repository Pages]\r\nF=", 2,
+         "[A]\r\nN=1\r\n[Repository Pages]\r\nF=", "Line :2 is in no entry, so there is no entry to remove."},
+        {"[A]\r\nN=1\r\n[Repository Pages]\r\nF=", 3,
+         "[A]\r\nN=1\r\n[Repository Pages]\r\nF=", "Line :3 is in no entry, so there is no entry to remove."},
+        {"[A]\r\nN=1", 1, "", ""},
+        {"[A]\r\n\tN=1 \r\n \t\r\n \r\n[B]", 3, " \r\n[B]", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        open(c.text);
+        dialogs.informationTexts.clear();
+        window->Memo1->setFocus();
+        window->Memo1->moveCaretTo(window->Memo1->rowStart(c.caret));
+        if (*c.told) {
+            editorMenu([&](QMenu& menu) {
+                for (QAction* a : menu.actions())
+                    EXPECT_NE(a->text(), QStringLiteral("Remove entry"));
+                menu.close();
+            });
+            window->RemoveEntry->trigger();
+            EXPECT_EQ(dialogs.informationTexts, QStringList{QString::fromLatin1(c.told)});
+            EXPECT_EQ(window->Memo1->lines().Text(), c.text);
+            continue;
+        }
+        editorMenu([&](QMenu& menu) { choose(menu, QStringLiteral("Remove entry")); });
+        EXPECT_TRUE(dialogs.informationTexts.isEmpty());
+        EXPECT_EQ(window->Memo1->lines().Text(), c.after);
+        EXPECT_EQ(saved(), c.after);
+        undoRedoTwice(c.text, c.after);
+        undo();
+        EXPECT_FALSE(window->Memo1->document()->isUndoAvailable());
+        EXPECT_EQ(saved(), c.text);
+    }
+}
+
+// A page section last in the file, with and without a final line break or
+// a blank row behind it, and one that a header closes.
+TEST_F(MendsBytes, ListPageAtTheEndOfTheFile)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[A]\r\nPage=X\r\n\r\n[Repository Pages]", "[A]\r\nPage=X\r\n\r\n[Repository Pages]\r\nX="},
+        {"[A]\r\nPage=X\r\n\r\n[Repository Pages]\r\n", "[A]\r\nPage=X\r\n\r\n[Repository Pages]\r\nX=\r\n"},
+        {"[A]\r\nPage=X\r\n\r\n[Repository Pages]\r\nF=", "[A]\r\nPage=X\r\n\r\n[Repository Pages]\r\nF=\r\nX="},
+        {"[A]\r\nPage=X\r\n\r\n[Repository Pages]\r\nF=\r\n\r\n",
+         "[A]\r\nPage=X\r\n\r\n[Repository Pages]\r\nF=\r\nX=\r\n\r\n"},
+        {"[A]\r\nPage=X\r\n\r\n[Repository Pages]\r\nF=\r\n \t",
+         "[A]\r\nPage=X\r\n\r\n[Repository Pages]\r\nF=\r\nX=\r\n \t"},
+        {"[Repository Pages]\r\nF=\r\n[A]\r\nPage= X \t", "[Repository Pages]\r\nF=\r\nX=\r\n[A]\r\nPage= X \t"},
+    };
+    for (const auto& [text, after] : cases) {
+        SCOPED_TRACE(text);
+        open(text);
+        dialogs.informationTexts.clear();
+        window->Memo1->setFocus();
+        const int pageRow = std::string(text).starts_with("[A]") ? 1 : 3;
+        window->Memo1->moveCaretTo(window->Memo1->rowStart(pageRow));
+        editorMenu([&](QMenu& menu) { choose(menu, QStringLiteral("List page X")); });
+        EXPECT_TRUE(dialogs.informationTexts.isEmpty()) << dialogs.informationTexts.join(u'|').toStdString();
+        EXPECT_EQ(window->Memo1->lines().Text(), after);
+        EXPECT_EQ(saved(), after);
+        undoRedoTwice(text, after);
+    }
+}
+
 } // namespace
 } // namespace evantor::testing
