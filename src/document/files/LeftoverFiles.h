@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/FileAccess.h"
+#include "files/FileStamp.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,8 +46,9 @@ enum class Place { BesideTheFile, TemporaryFolder };
 // this user or by the file's owner. The temporary folder is looked at only
 // where the file's own folder takes no new file from this user, as only
 // then a save puts its backup there. Nothing when path leads to no regular
-// file.
-std::vector<Found> find(const QString& path, const QStringList& infixes, Place place);
+// file, or no longer to opened, the file read through it: the folder and
+// the owner whose files count must be those of the file a restore writes.
+std::vector<Found> find(const QString& path, const FileStamp& opened, const QStringList& infixes, Place place);
 
 // Opens found to read, the name not followed: only while it is the very
 // file found, still nobody's but a save's, and not written by a save that

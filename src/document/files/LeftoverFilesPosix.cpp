@@ -66,12 +66,13 @@ QByteArray resolved(const QString& path)
 
 } // namespace
 
-std::vector<Found> find(const QString& path, const QStringList& infixes, Place place)
+std::vector<Found> find(const QString& path, const FileStamp& opened, const QStringList& infixes, Place place)
 {
     std::vector<Found> found;
     const QByteArray target = resolved(path);
     struct stat original {};
-    if (target.isEmpty() || ::stat(target.constData(), &original) != 0 || !S_ISREG(original.st_mode))
+    if (target.isEmpty() || ::stat(target.constData(), &original) != 0 || !S_ISREG(original.st_mode)
+        || std::uint64_t(original.st_dev) != opened.device || std::uint64_t(original.st_ino) != opened.inode)
         return found;
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray home = slash == 0 ? QByteArray("/") : target.left(slash);

@@ -126,16 +126,19 @@ std::int64_t ticks(const FILETIME& time)
 
 } // namespace
 
-std::vector<Found> find(const QString& path, const QStringList& infixes, Place place)
+std::vector<Found> find(const QString& path, const FileStamp& opened, const QStringList& infixes, Place place)
 {
     std::vector<Found> found;
     const QString target = QFileInfo(path).canonicalFilePath();
     if (target.isEmpty() || !QFileInfo(target).isFile())
         return found;
     const file_access::NativeFile original(reinterpret_cast<std::intptr_t>(
-        CreateFileW(native(target).c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, 0, nullptr)));
-    if (handleOf(original) == INVALID_HANDLE_VALUE)
+        CreateFileW(native(target).c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr)));
+    BY_HANDLE_FILE_INFORMATION originalInfo{};
+    if (handleOf(original) == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handleOf(original), &originalInfo)
+        || originalInfo.dwVolumeSerialNumber != opened.device
+        || ((std::uint64_t(originalInfo.nFileIndexHigh) << 32) | originalInfo.nFileIndexLow) != opened.inode)
         return found;
     std::vector<Sid> owners = ourselves();
     if (Sid owner = ownerOf(handleOf(original)))

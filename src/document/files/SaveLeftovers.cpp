@@ -69,12 +69,14 @@ SaveLeftovers::SaveLeftovers(const QString& path) : path_(path)
     if (file_.kind != FileStamp::Kind::Regular)
         return;
     const std::int64_t size = file_.size;
+    // Looked for only beside the file read, whose owner's files count: the
+    // name may lead elsewhere by now.
     std::vector<lf::Found> found =
-        lf::find(path, {SaveBackup::kInfix, AtomicFileWriter::kNewFileInfix, SaveBackup::kPartialInfix},
+        lf::find(path, file_, {SaveBackup::kInfix, AtomicFileWriter::kNewFileInfix, SaveBackup::kPartialInfix},
                  lf::Place::BesideTheFile);
     // Only backups go to the temporary folder.
     for (lf::Found& leftover :
-         lf::find(path, {SaveBackup::kInfix, SaveBackup::kPartialInfix}, lf::Place::TemporaryFolder)) {
+         lf::find(path, file_, {SaveBackup::kInfix, SaveBackup::kPartialInfix}, lf::Place::TemporaryFolder)) {
         leftover.kind = leftover.kind == 0 ? Backup : Partial;
         found.push_back(std::move(leftover));
     }
