@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // What looking for the files an unfinished save left behind asks of the
@@ -49,6 +50,13 @@ enum class Place { BesideTheFile, TemporaryFolder };
 // file, or no longer to opened, the file read through it: the folder and
 // the owner whose files count must be those of the file a restore writes.
 std::vector<Found> find(const QString& path, const FileStamp& opened, const QStringList& infixes, Place place);
+
+// When file was made, in the system's own ticks, where the system tells:
+// a file made after a backup is not the file the backup was made for, even
+// on the inode the backup records, which the file system gives again once
+// the file it was made for is gone. Nothing on Windows, whose file index
+// carries a count of such reuses.
+std::optional<std::int64_t> bornAt(const file_access::NativeFile& file);
 
 // Opens found to read, the name not followed: only while it is the very
 // file found, still nobody's but a save's, and not written by a save that

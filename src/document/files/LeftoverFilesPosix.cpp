@@ -121,6 +121,14 @@ std::vector<Found> find(const QString& path, const FileStamp& opened, const QStr
     return found;
 }
 
+std::optional<std::int64_t> bornAt(const file_access::NativeFile& file)
+{
+    struct statx st {};
+    if (::statx(int(file.handle()), "", AT_EMPTY_PATH, STATX_BTIME, &st) != 0 || !(st.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return std::int64_t(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
+}
+
 file_access::NativeFile open(const Found& found)
 {
     if (!found.folder || !found.folder->isOpen())

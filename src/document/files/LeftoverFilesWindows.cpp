@@ -190,6 +190,11 @@ std::vector<Found> find(const QString& path, const FileStamp& opened, const QStr
     return found;
 }
 
+std::optional<std::int64_t> bornAt(const file_access::NativeFile&)
+{
+    return std::nullopt;
+}
+
 file_access::NativeFile open(const Found& found)
 {
     // Shared for reading alone: a save that still writes the file holds it

@@ -55,6 +55,14 @@ std::optional<TextDigest> digestFrom(const fa::NativeFile& file, std::int64_t of
     }
 }
 
+// Whether the file born then was made after backup; not where the system
+// does not tell.
+bool bornAfter(const std::optional<std::int64_t>& born, const fa::NativeFile& backup)
+{
+    const std::optional<std::int64_t> backupBorn = lf::bornAt(backup);
+    return born && backupBorn && *born > *backupBorn;
+}
+
 } // namespace
 
 SaveLeftovers::SaveLeftovers(const QString& path) : path_(path)
@@ -83,6 +91,7 @@ SaveLeftovers::SaveLeftovers(const QString& path) : path_(path)
     std::stable_sort(found.begin(), found.end(),
                      [](const lf::Found& a, const lf::Found& b) { return a.modified > b.modified; });
 
+    const std::optional<std::int64_t> born = lf::bornAt(file);
     // Read once, and only where a backup made for this file asks for it.
     std::optional<std::optional<TextDigest>> now;
     const auto digestOfFile = [&]() -> const std::optional<TextDigest>& {
@@ -126,7 +135,9 @@ SaveLeftovers::SaveLeftovers(const QString& path) : path_(path)
             kept_.push_back({leftover.path, Reason::Unproven});
             continue;
         }
-        if (record.device != file_.device || record.inode != file_.inode) {
+        // A file made after the backup is another file on the inode of the
+        // one the backup was made for.
+        if (record.device != file_.device || record.inode != file_.inode || bornAfter(born, opened)) {
             // Another file's, which its own Open deals with; one made for a
             // file this one has replaced is named.
             if (record.path == place.path)
