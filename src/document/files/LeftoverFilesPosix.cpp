@@ -81,9 +81,13 @@ std::vector<Found> find(const QString& path, const FileStamp& opened, const QStr
         prefixes.append(target.mid(slash + 1) + QFile::encodeName(infix));
     QByteArray folder = home;
     if (place == Place::TemporaryFolder) {
-        if (::faccessat(AT_FDCWD, home.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        // A save keeps its backup here whenever it could make none beside
+        // the file, a folder out of room or of inodes as well as one that
+        // takes no new file, so it is looked for here whatever the folder
+        // allows now; only a file that lives here is not listed twice.
+        folder = resolved(QDir::tempPath());
+        if (folder.isEmpty() || folder == home)
             return found;
-        folder = QFile::encodeName(QDir::tempPath());
     }
     // One descriptor of the folder listed, for all that is found in it.
     auto listed = std::make_shared<file_access::NativeFile>();

@@ -98,19 +98,6 @@ bool isOneOf(const Sid& owner, const std::vector<Sid>& sids)
     return false;
 }
 
-// Whether this user may put a new file into folder: the system checks that
-// right when the folder is opened asking for it.
-bool takesNewFiles(const QString& folder)
-{
-    const HANDLE handle =
-        CreateFileW(native(folder).c_str(), FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(handle);
-    return true;
-}
-
 // A file nobody but a save could have made, as far as the file itself
 // says: one name, no folder, no link.
 bool couldBeASaves(const BY_HANDLE_FILE_INFORMATION& info)
@@ -150,9 +137,13 @@ std::vector<Found> find(const QString& path, const FileStamp& opened, const QStr
         prefixes.append(QFileInfo(target).fileName() + infix);
     QString folder = home;
     if (place == Place::TemporaryFolder) {
-        if (takesNewFiles(home))
+        // A save keeps its backup here whenever it could make none beside
+        // the file, a full folder as well as one that takes no new file, so
+        // it is looked for here whatever the folder allows now; only a file
+        // that lives here is not listed twice.
+        folder = QFileInfo(QDir::tempPath()).canonicalFilePath();
+        if (folder.isEmpty() || folder.compare(home, Qt::CaseInsensitive) == 0)
             return found;
-        folder = QDir::tempPath();
     }
     file_access::forEachName(folder, [&](const file_access::ListedName& entry) {
         const QString name = file_access::nameText(entry.name);

@@ -319,5 +319,32 @@ TEST(BackupOffer, ABackupInTheTemporaryFolderBelongsToTheFileItWasMadeFor)
     }
 }
 
+// A save keeps its backup in the temporary folder whenever it can make none
+// beside the file, and a folder out of inodes or room makes none while it
+// still takes new files; the backup is found there all the same. A file
+// that lives in the temporary folder has its backup listed once.
+TEST(BackupOffer, ABackupInTheTemporaryFolderIsFoundWhateverTheFileFolderAllows)
+{
+    TempDir dir;
+    const QString scratch = dir.path(QStringLiteral("scratch"));
+    ASSERT_TRUE(QDir().mkpath(scratch) && QDir().mkpath(dir.path(QStringLiteral("proj"))));
+    const ScopedEnvironment temporary("TMPDIR", scratch);
+    // The file's folder, and the ending of its backup's name.
+    const std::pair<const char*, const char*> cases[] = {{"proj", "PROJEC"}, {"scratch", "SCRTCH"}};
+    for (const auto& [folder, ending] : cases) {
+        SCOPED_TRACE(folder);
+        const QString file = dir.write(QLatin1String(folder) + QStringLiteral("/t.dro"), kTorn);
+        const QString backup = plantBackup(scratch + QStringLiteral("/t.dro.evantor-backup-") + QLatin1String(ending),
+                                           file, kBefore, kWriting);
+        ASSERT_FALSE(backup.isEmpty());
+        RepositoryUnderTest opened;
+        opened.state.Open(file);
+        EXPECT_EQ(opened.host.confirmations, QStringList{question(backup, file)});
+        EXPECT_EQ(opened.messages.Text(), "");
+        EXPECT_EQ(TempDir::read(file), kBefore);
+        EXPECT_FALSE(QFileInfo::exists(backup));
+    }
+}
+
 } // namespace
 } // namespace evantor::testing
