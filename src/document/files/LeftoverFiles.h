@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/FileAccess.h"
+#include "files/FileStamp.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // What looking for the files an unfinished save left behind asks of the
@@ -45,8 +47,16 @@ enum class Place { BesideTheFile, TemporaryFolder };
 // this user or by the file's owner. The temporary folder is looked at only
 // where the file's own folder takes no new file from this user, as only
 // then a save puts its backup there. Nothing when path leads to no regular
-// file.
-std::vector<Found> find(const QString& path, const QStringList& infixes, Place place);
+// file, or no longer to opened, the file read through it: the folder and
+// the owner whose files count must be those of the file a restore writes.
+std::vector<Found> find(const QString& path, const FileStamp& opened, const QStringList& infixes, Place place);
+
+// When file was made, in the system's own ticks, where the system tells:
+// a file made after a backup is not the file the backup was made for, even
+// on the inode the backup records, which the file system gives again once
+// the file it was made for is gone. Nothing on Windows, whose file index
+// carries a count of such reuses.
+std::optional<std::int64_t> bornAt(const file_access::NativeFile& file);
 
 // Opens found to read, the name not followed: only while it is the very
 // file found, still nobody's but a save's, and not written by a save that

@@ -66,12 +66,13 @@ QByteArray resolved(const QString& path)
 
 } // namespace
 
-std::vector<Found> find(const QString& path, const QStringList& infixes, Place place)
+std::vector<Found> find(const QString& path, const FileStamp& opened, const QStringList& infixes, Place place)
 {
     std::vector<Found> found;
     const QByteArray target = resolved(path);
     struct stat original {};
-    if (target.isEmpty() || ::stat(target.constData(), &original) != 0 || !S_ISREG(original.st_mode))
+    if (target.isEmpty() || ::stat(target.constData(), &original) != 0 || !S_ISREG(original.st_mode)
+        || std::uint64_t(original.st_dev) != opened.device || std::uint64_t(original.st_ino) != opened.inode)
         return found;
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray home = slash == 0 ? QByteArray("/") : target.left(slash);
@@ -80,9 +81,13 @@ std::vector<Found> find(const QString& path, const QStringList& infixes, Place p
         prefixes.append(target.mid(slash + 1) + QFile::encodeName(infix));
     QByteArray folder = home;
     if (place == Place::TemporaryFolder) {
-        if (::faccessat(AT_FDCWD, home.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        // A save keeps its backup here whenever it could make none beside
+        // the file, a folder out of room or of inodes as well as one that
+        // takes no new file, so it is looked for here whatever the folder
+        // allows now; only a file that lives here is not listed twice.
+        folder = resolved(QDir::tempPath());
+        if (folder.isEmpty() || folder == home)
             return found;
-        folder = QFile::encodeName(QDir::tempPath());
     }
     // One descriptor of the folder listed, for all that is found in it.
     auto listed = std::make_shared<file_access::NativeFile>();
@@ -118,6 +123,14 @@ std::vector<Found> find(const QString& path, const QStringList& infixes, Place p
         return true;
     });
     return found;
+}
+
+std::optional<std::int64_t> bornAt(const file_access::NativeFile& file)
+{
+    struct statx st {};
+    if (::statx(int(file.handle()), "", AT_EMPTY_PATH, STATX_BTIME, &st) != 0 || !(st.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return std::int64_t(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
 }
 
 file_access::NativeFile open(const Found& found)

@@ -98,19 +98,6 @@ bool isOneOf(const Sid& owner, const std::vector<Sid>& sids)
     return false;
 }
 
-// Whether this user may put a new file into folder: the system checks that
-// right when the folder is opened asking for it.
-bool takesNewFiles(const QString& folder)
-{
-    const HANDLE handle =
-        CreateFileW(native(folder).c_str(), FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(handle);
-    return true;
-}
-
 // A file nobody but a save could have made, as far as the file itself
 // says: one name, no folder, no link.
 bool couldBeASaves(const BY_HANDLE_FILE_INFORMATION& info)
@@ -126,16 +113,19 @@ std::int64_t ticks(const FILETIME& time)
 
 } // namespace
 
-std::vector<Found> find(const QString& path, const QStringList& infixes, Place place)
+std::vector<Found> find(const QString& path, const FileStamp& opened, const QStringList& infixes, Place place)
 {
     std::vector<Found> found;
     const QString target = QFileInfo(path).canonicalFilePath();
     if (target.isEmpty() || !QFileInfo(target).isFile())
         return found;
     const file_access::NativeFile original(reinterpret_cast<std::intptr_t>(
-        CreateFileW(native(target).c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, 0, nullptr)));
-    if (handleOf(original) == INVALID_HANDLE_VALUE)
+        CreateFileW(native(target).c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr)));
+    BY_HANDLE_FILE_INFORMATION originalInfo{};
+    if (handleOf(original) == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handleOf(original), &originalInfo)
+        || originalInfo.dwVolumeSerialNumber != opened.device
+        || ((std::uint64_t(originalInfo.nFileIndexHigh) << 32) | originalInfo.nFileIndexLow) != opened.inode)
         return found;
     std::vector<Sid> owners = ourselves();
     if (Sid owner = ownerOf(handleOf(original)))
@@ -147,9 +137,13 @@ std::vector<Found> find(const QString& path, const QStringList& infixes, Place p
         prefixes.append(QFileInfo(target).fileName() + infix);
     QString folder = home;
     if (place == Place::TemporaryFolder) {
-        if (takesNewFiles(home))
+        // A save keeps its backup here whenever it could make none beside
+        // the file, a full folder as well as one that takes no new file, so
+        // it is looked for here whatever the folder allows now; only a file
+        // that lives here is not listed twice.
+        folder = QFileInfo(QDir::tempPath()).canonicalFilePath();
+        if (folder.isEmpty() || folder.compare(home, Qt::CaseInsensitive) == 0)
             return found;
-        folder = QDir::tempPath();
     }
     file_access::forEachName(folder, [&](const file_access::ListedName& entry) {
         const QString name = file_access::nameText(entry.name);
@@ -185,6 +179,11 @@ std::vector<Found> find(const QString& path, const QStringList& infixes, Place p
         return true;
     });
     return found;
+}
+
+std::optional<std::int64_t> bornAt(const file_access::NativeFile&)
+{
+    return std::nullopt;
 }
 
 file_access::NativeFile open(const Found& found)

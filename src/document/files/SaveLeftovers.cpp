@@ -55,6 +55,14 @@ std::optional<TextDigest> digestFrom(const fa::NativeFile& file, std::int64_t of
     }
 }
 
+// Whether the file born then was made after backup; not where the system
+// does not tell.
+bool bornAfter(const std::optional<std::int64_t>& born, const fa::NativeFile& backup)
+{
+    const std::optional<std::int64_t> backupBorn = lf::bornAt(backup);
+    return born && backupBorn && *born > *backupBorn;
+}
+
 } // namespace
 
 SaveLeftovers::SaveLeftovers(const QString& path) : path_(path)
@@ -69,18 +77,21 @@ SaveLeftovers::SaveLeftovers(const QString& path) : path_(path)
     if (file_.kind != FileStamp::Kind::Regular)
         return;
     const std::int64_t size = file_.size;
+    // Looked for only beside the file read, whose owner's files count: the
+    // name may lead elsewhere by now.
     std::vector<lf::Found> found =
-        lf::find(path, {SaveBackup::kInfix, AtomicFileWriter::kNewFileInfix, SaveBackup::kPartialInfix},
+        lf::find(path, file_, {SaveBackup::kInfix, AtomicFileWriter::kNewFileInfix, SaveBackup::kPartialInfix},
                  lf::Place::BesideTheFile);
     // Only backups go to the temporary folder.
     for (lf::Found& leftover :
-         lf::find(path, {SaveBackup::kInfix, SaveBackup::kPartialInfix}, lf::Place::TemporaryFolder)) {
+         lf::find(path, file_, {SaveBackup::kInfix, SaveBackup::kPartialInfix}, lf::Place::TemporaryFolder)) {
         leftover.kind = leftover.kind == 0 ? Backup : Partial;
         found.push_back(std::move(leftover));
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const lf::Found& a, const lf::Found& b) { return a.modified > b.modified; });
 
+    const std::optional<std::int64_t> born = lf::bornAt(file);
     // Read once, and only where a backup made for this file asks for it.
     std::optional<std::optional<TextDigest>> now;
     const auto digestOfFile = [&]() -> const std::optional<TextDigest>& {
@@ -124,7 +135,9 @@ SaveLeftovers::SaveLeftovers(const QString& path) : path_(path)
             kept_.push_back({leftover.path, Reason::Unproven});
             continue;
         }
-        if (record.device != file_.device || record.inode != file_.inode) {
+        // A file made after the backup is another file on the inode of the
+        // one the backup was made for.
+        if (record.device != file_.device || record.inode != file_.inode || bornAfter(born, opened)) {
             // Another file's, which its own Open deals with; one made for a
             // file this one has replaced is named.
             if (record.path == place.path)

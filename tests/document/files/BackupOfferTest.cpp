@@ -15,12 +15,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,6 +151,63 @@ TEST(BackupOffer, RootsYesNeverWritesWhereAnotherUserPointedTheName)
     EXPECT_EQ(TempDir::read(secret), "password=root's own\r\n");
 }
 
+// Open reads the file through the name, then lists the folder the name
+// leads to; nobody flips a link between a root-only file and nobody's own,
+// beside which lies nobody's backup whose record names the root-only file.
+// However the two lookups fall, that backup is nobody's, not that of the
+// file's owner: it is never offered, and root's file never takes its text.
+// Who flips is no part of what Open sees, so a thread of the test does.
+TEST(BackupOffer, AnotherUsersBackupIsNeverOfferedForRootsFileWhileTheNameFlips)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the case of another user needs root to set it up";
+    TempDir dir;
+    ASSERT_EQ(::chmod(nativeName(dir.root()).constData(), 0755), 0);
+    const std::string rootsText = "[Repository Pages]\r\nRoot's own=\r\n";
+    const QString secret = dir.write(QStringLiteral("secret.dro"), rootsText);
+    ASSERT_EQ(::chmod(nativeName(secret).constData(), 0600), 0);
+    const QString project = dir.path(QStringLiteral("proj"));
+    ASSERT_TRUE(QDir().mkpath(project));
+    const QString real = dir.write(QStringLiteral("proj/real.dro"), kTorn);
+    const QString backup =
+        plantBackup(project + QStringLiteral("/real.dro.evantor-backup-AAAAAA"), secret, kBefore, kWriting);
+    ASSERT_FALSE(backup.isEmpty());
+    const QString link = project + QStringLiteral("/r.dro");
+    const QString spare = project + QStringLiteral("/s.dro");
+    ASSERT_TRUE(QFile::link(secret, link) && QFile::link(QStringLiteral("real.dro"), spare));
+    for (const QString& path : {project, real, backup, link, spare})
+        ASSERT_EQ(::lchown(nativeName(path).constData(), kNobody, kNobody), 0);
+
+    std::atomic<bool> flipping{true};
+    std::thread flipper([&] {
+        const QByteArray one = nativeName(link), two = nativeName(spare);
+        while (flipping)
+            ::renameat2(AT_FDCWD, one.constData(), AT_FDCWD, two.constData(), RENAME_EXCHANGE);
+    });
+    const auto stopFlipping = [&] {
+        if (!flipper.joinable())
+            return;
+        flipping = false;
+        flipper.join();
+        // The name leads to root's file when Yes is answered.
+        if (QFileInfo(link).symLinkTarget() != secret)
+            ::renameat2(AT_FDCWD, nativeName(link).constData(), AT_FDCWD, nativeName(spare).constData(),
+                        RENAME_EXCHANGE);
+    };
+    QStringList asked;
+    for (int i = 0; i < 3000 && asked.isEmpty(); ++i) {
+        RepositoryUnderTest root;
+        root.host.whileAsked = stopFlipping;
+        (void)failureOf([&] { root.state.Open(link); });
+        asked = root.host.confirmations;
+    }
+    stopFlipping();
+    EXPECT_EQ(asked, QStringList());
+    EXPECT_EQ(TempDir::read(secret), rootsText);
+    EXPECT_EQ(statOf(secret).st_mode & 07777, 0600u);
+    EXPECT_TRUE(QFile::exists(backup));
+}
+
 // Thousands of backups planted by the file's owner, under a descriptor
 // limit a few above what the process holds: one question, for the newest
 // backup that proves itself, the rest named in the message view, none
@@ -253,6 +316,33 @@ TEST(BackupOffer, ABackupInTheTemporaryFolderBelongsToTheFileItWasMadeFor)
     if (::geteuid() != 0) {
         ::chmod(nativeName(dir.path(QStringLiteral("D5/Bin"))).constData(), 0755);
         ::chmod(nativeName(dir.path(QStringLiteral("D7/Bin"))).constData(), 0755);
+    }
+}
+
+// A save keeps its backup in the temporary folder whenever it can make none
+// beside the file, and a folder out of inodes or room makes none while it
+// still takes new files; the backup is found there all the same. A file
+// that lives in the temporary folder has its backup listed once.
+TEST(BackupOffer, ABackupInTheTemporaryFolderIsFoundWhateverTheFileFolderAllows)
+{
+    TempDir dir;
+    const QString scratch = dir.path(QStringLiteral("scratch"));
+    ASSERT_TRUE(QDir().mkpath(scratch) && QDir().mkpath(dir.path(QStringLiteral("proj"))));
+    const ScopedEnvironment temporary("TMPDIR", scratch);
+    // The file's folder, and the ending of its backup's name.
+    const std::pair<const char*, const char*> cases[] = {{"proj", "PROJEC"}, {"scratch", "SCRTCH"}};
+    for (const auto& [folder, ending] : cases) {
+        SCOPED_TRACE(folder);
+        const QString file = dir.write(QLatin1String(folder) + QStringLiteral("/t.dro"), kTorn);
+        const QString backup = plantBackup(scratch + QStringLiteral("/t.dro.evantor-backup-") + QLatin1String(ending),
+                                           file, kBefore, kWriting);
+        ASSERT_FALSE(backup.isEmpty());
+        RepositoryUnderTest opened;
+        opened.state.Open(file);
+        EXPECT_EQ(opened.host.confirmations, QStringList{question(backup, file)});
+        EXPECT_EQ(opened.messages.Text(), "");
+        EXPECT_EQ(TempDir::read(file), kBefore);
+        EXPECT_FALSE(QFileInfo::exists(backup));
     }
 }
 

@@ -32,6 +32,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -363,6 +364,51 @@ TEST(SaveLeftovers, ABackupIsOfferedOnlyWhenItProvesItselfAndTheFileIsTorn)
         }
     }
 }
+
+#ifndef _WIN32
+// A file system gives a freed inode to the next file it makes (ext4 does
+// at once), so a file that replaced the backup's file by a rename, once
+// more after that one, may sit on the very inode the backup records. Made
+// after the backup, it is not the file the backup was made for, whatever
+// its inode.
+TEST_F(SaveLeftoversTest, ABackupIsNotOfferedForALaterFileOnTheInodeItRecords)
+{
+    const QString backup = plantBackup(backupNamed("reused"), file, kBefore, kEarlier);
+    ASSERT_FALSE(backup.isEmpty());
+    struct Made {
+        std::uint64_t inode = 0;
+        std::int64_t at = 0; // nothing where the system does not tell
+    };
+    const auto made = [](const QString& path) {
+        struct statx st {};
+        if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_INO | STATX_BTIME, &st) != 0
+            || !(st.stx_mask & STATX_BTIME))
+            return Made{};
+        return Made{st.stx_ino, std::int64_t(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec};
+    };
+    const std::uint64_t recorded = made(file).inode;
+    const std::int64_t backupMade = made(backup).at;
+    if (!backupMade)
+        GTEST_SKIP() << "this file system does not tell when a file was made";
+    // Until the inode is given again, and the system's clock, which moves
+    // in ticks, has moved on since the backup was made.
+    bool reused = false;
+    for (int i = 0; i < 100000 && !reused; ++i) {
+        ASSERT_TRUE(replaceByRename(dir.write(QStringLiteral("fresh.dro"), kNow), file));
+        const Made now = made(file);
+        reused = now.inode == recorded && now.at > backupMade;
+    }
+    if (!reused)
+        GTEST_SKIP() << "this file system gave the backup's inode to no later file";
+
+    state.Open(file);
+    EXPECT_EQ(host.confirmations, QStringList());
+    EXPECT_EQ(messages.Text(), named({{backup, kEarlierFile}}));
+    EXPECT_EQ(text.Text(), kNow);
+    EXPECT_EQ(TempDir::read(file), kNow);
+    EXPECT_TRUE(QFile::exists(backup));
+}
+#endif
 
 // Thousands of backups or four: one question, for the newest that proves
 // itself; the rest are named, newest first, and the question says so.
