@@ -1020,6 +1020,34 @@ TEST_F(InstalledLayouts, EachBrokenInstallationGivesItsFindingOnItsRow)
     }
 }
 
+// Rows as the profile API takes them, beyond what the stock layouts hold.
+TEST_F(InstalledLayouts, RowsAreTakenAsTheIdeTakesThem)
+{
+    files({"ObjRepos/OkCancl1.pas", "ObjRepos/OkCancl1.dfm", "ObjRepos/OkCancl1.ico", "ObjRepos/Base.pas",
+           "Work/About.pas", "Work/About.dfm"});
+    const std::string about = "Type=FormTemplate\r\nName=About\r\nPage=Forms\r\n\r\n";
+    const std::string pages = "[Repository Pages]\r\nForms=\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Expected> findings;
+        std::int32_t entries;
+    } const cases[] = {
+        {"a header with a comment behind its bracket", "[$\\Work\\About] ; mine\r\n" + about + pages, {}, 1},
+        {"a bracket never closed is a row of the entry above",
+         "[$\\Work\\About]\r\n" + about.substr(0, about.size() - 2) + "[never closed\r\n\r\n" + pages,
+         {{K::Error, S::BrokenRow, 4}},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c.text);
+        EXPECT_EQ(findings(), c.findings);
+        EntryFiles files = EntryFiles::forSystem(buffer.codePage(), state.Prefix(), state.FilePath());
+        EXPECT_EQ(RepositoryCheck(buffer, files).entries(), c.entries);
+    }
+}
+
 // What a mend acts on: the entry a finding speaks of, the missing file with
 // its folder as the entry names them, the page as the IDE reads it.
 TEST_F(InstalledLayouts, FindingsCarryWhatAMendActsOn)
