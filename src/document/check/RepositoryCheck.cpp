@@ -304,7 +304,10 @@ void RepositoryCheck::read(std::int32_t row, std::string_view line)
         return;
     }
     case IniRow::Kind::KeyValue:
-        if (place_ == Place::Pages && !pageListEnded_)
+        // A key in front of every section the IDE reads in none.
+        if (place_ == Place::Outside)
+            add(Subject::RowOutsideSection, row, nullptr, {inQuotes(shortened(line, codePage_))});
+        else if (place_ == Place::Pages && !pageListEnded_)
             pages_.insert(caseKey(IniRow::pageName(line)));
         else if (place_ == Place::Entry)
             readKey(ini, row);

@@ -1020,7 +1020,8 @@ TEST_F(InstalledLayouts, EachBrokenInstallationGivesItsFindingOnItsRow)
     }
 }
 
-// Rows as the profile API takes them, beyond what the stock layouts hold.
+// Rows as the profile API takes them, beyond what the stock layouts hold: a
+// key where no section is, a header with a comment behind its bracket.
 TEST_F(InstalledLayouts, RowsAreTakenAsTheIdeTakesThem)
 {
     files({"ObjRepos/OkCancl1.pas", "ObjRepos/OkCancl1.dfm", "ObjRepos/OkCancl1.ico", "ObjRepos/Base.pas",
@@ -1033,6 +1034,10 @@ TEST_F(InstalledLayouts, RowsAreTakenAsTheIdeTakesThem)
         std::vector<Expected> findings;
         std::int32_t entries;
     } const cases[] = {
+        {"a key before the first section, which the IDE reads in none",
+         "Key=value\r\n; a comment\r\n[$\\Work\\About]\r\n" + about + pages,
+         {{K::Error, S::RowOutsideSection, 0}},
+         1},
         {"a header with a comment behind its bracket", "[$\\Work\\About] ; mine\r\n" + about + pages, {}, 1},
         {"a bracket never closed is a row of the entry above",
          "[$\\Work\\About]\r\n" + about.substr(0, about.size() - 2) + "[never closed\r\n\r\n" + pages,
