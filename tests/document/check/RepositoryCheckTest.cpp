@@ -1020,9 +1020,10 @@ TEST_F(InstalledLayouts, EachBrokenInstallationGivesItsFindingOnItsRow)
     }
 }
 
-// Rows as the profile API takes them, beyond what the stock layouts hold: a
-// key where no section is, a header with a comment behind its bracket.
-TEST_F(InstalledLayouts, RowsAreTakenAsTheIdeTakesThem)
+// Rows and names as the profile API and Windows take them, beyond what the
+// stock layouts hold: a key where no section is, a header with a comment
+// behind its bracket, relative names that climb out of the file's folder.
+TEST_F(InstalledLayouts, RowsAndRelativeNamesAreTakenAsTheIdeTakesThem)
 {
     files({"ObjRepos/OkCancl1.pas", "ObjRepos/OkCancl1.dfm", "ObjRepos/OkCancl1.ico", "ObjRepos/Base.pas",
            "Work/About.pas", "Work/About.dfm"});
@@ -1042,6 +1043,16 @@ TEST_F(InstalledLayouts, RowsAreTakenAsTheIdeTakesThem)
         {"a bracket never closed is a row of the entry above",
          "[$\\Work\\About]\r\n" + about.substr(0, about.size() - 2) + "[never closed\r\n\r\n" + pages,
          {{K::Error, S::BrokenRow, 4}},
+         1},
+        {"relative names that climb out of Bin to ObjRepos beside it",
+         "[..\\ObjRepos\\OkCancl1]\r\nType=FormTemplate\r\nName=Dialog\r\nPage=Forms\r\n"
+         "Icon=.\\..\\OBJREPOS\\okcancl1.ico\r\nAncestor=..\\ObjRepos\\Base\r\n\r\n"
+             + pages,
+         {},
+         1},
+        {"a relative name that climbs to a folder that is not there",
+         "[..\\Gone\\OkCancl1]\r\nType=FormTemplate\r\nName=Dialog\r\nPage=Forms\r\n\r\n" + pages,
+         {{K::Error, S::MissingUnit, 0}, {K::Error, S::MissingForm, 0}},
          1},
     };
     for (const Case& c : cases) {
