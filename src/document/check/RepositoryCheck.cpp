@@ -426,7 +426,8 @@ void RepositoryCheck::checkEntry(const Entry& entry, std::size_t index)
         if (missing(path, extension.empty() ? (cpp ? ".cpp" : ".pas") : std::string_view()))
             addMissing(Subject::MissingUnit, entry, entry.headerRow, path_);
         const std::string_view base = path.substr(0, path.size() - (extension.empty() ? 0 : extension.size() + 1));
-        const bool xfm = entry.designerRead ? entry.xfm : kylix_;
+        // Kylix knows CLX forms alone, whatever Designer= says.
+        const bool xfm = kylix_ || entry.xfm;
         if (missing(base, xfm ? ".xfm" : ".dfm"))
             addMissing(Subject::MissingForm, entry, entry.headerRow, path_);
         if (cpp && missing(base, ".h"))

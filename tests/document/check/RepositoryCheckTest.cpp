@@ -1012,6 +1012,12 @@ TEST_F(InstalledLayouts, EachBrokenInstallationGivesItsFindingOnItsRow)
                             {},
                             {{20, "Ancestor=$/objrepos/okcancl2"}},
                             {{K::Warning, S::UnknownAncestor, 20}}});
+        variants.push_back({"Kylix: Designer=dfm or Designer= still a CLX form",
+                            &kKylix,
+                            {},
+                            {},
+                            {{8, "Designer=dfm"}, {19, "Designer="}},
+                            {}});
     }
     for (const Variant& variant : variants) {
         SCOPED_TRACE(variant.name);
