@@ -18,12 +18,12 @@ IniRow::IniRow(std::string_view row)
         kind_ = Kind::Blank;
     } else if (trimmed.front() == ';') {
         kind_ = Kind::Comment;
-    } else if (trimmed.front() == '[') {
-        // A bracket that is never closed opens no section.
-        if (trimmed.back() == ']') {
-            kind_ = Kind::Section;
-            section_ = trimBlanks(trimmed.substr(1, trimmed.size() - 2));
-        }
+    } else if (const auto close = trimmed.rfind(']'); trimmed.front() == '[' && close != std::string_view::npos) {
+        // The name ends at the last bracket: what stands behind it, a
+        // comment say, the profile API passes over. A bracket that is
+        // never closed opens no section.
+        kind_ = Kind::Section;
+        section_ = trimBlanks(trimmed.substr(1, close - 1));
     } else if (const auto equals = row.find('=');
                equals != std::string_view::npos && !trimBlanks(row.substr(0, equals)).empty()) {
         kind_ = Kind::KeyValue;

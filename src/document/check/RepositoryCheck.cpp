@@ -304,7 +304,10 @@ void RepositoryCheck::read(std::int32_t row, std::string_view line)
         return;
     }
     case IniRow::Kind::KeyValue:
-        if (place_ == Place::Pages && !pageListEnded_)
+        // A key in front of every section the IDE reads in none.
+        if (place_ == Place::Outside)
+            add(Subject::RowOutsideSection, row, nullptr, {inQuotes(shortened(line, codePage_))});
+        else if (place_ == Place::Pages && !pageListEnded_)
             pages_.insert(caseKey(IniRow::pageName(line)));
         else if (place_ == Place::Entry)
             readKey(ini, row);
@@ -423,7 +426,8 @@ void RepositoryCheck::checkEntry(const Entry& entry, std::size_t index)
         if (missing(path, extension.empty() ? (cpp ? ".cpp" : ".pas") : std::string_view()))
             addMissing(Subject::MissingUnit, entry, entry.headerRow, path_);
         const std::string_view base = path.substr(0, path.size() - (extension.empty() ? 0 : extension.size() + 1));
-        const bool xfm = entry.designerRead ? entry.xfm : kylix_;
+        // Kylix knows CLX forms alone, whatever Designer= says.
+        const bool xfm = kylix_ || entry.xfm;
         if (missing(base, xfm ? ".xfm" : ".dfm"))
             addMissing(Subject::MissingForm, entry, entry.headerRow, path_);
         if (cpp && missing(base, ".h"))

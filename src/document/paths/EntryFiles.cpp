@@ -208,8 +208,24 @@ EntryFiles::Folder& EntryFiles::relativeFolder(const QString& base, std::string_
     const QByteArray baseBytes = base.toUtf8();
     key_.append(baseBytes.constData(), std::size_t(baseBytes.size()));
     auto [at, added] = relativeFolders_.try_emplace(key_, nullptr);
-    if (added)
-        at->second = &nativeFolder(listed_.wayDown(base, windowsNames(codePage_->toUnicode(folderBytes))));
+    if (added) {
+        // A relative name starts in base, as Windows starts it in the
+        // current folder: ".." climbs above it, as "..\ObjRepos" leads
+        // from Bin to the folder beside it.
+        QString from = base;
+        QStringList names;
+        for (const QString& name : windowsNames(codePage_->toUnicode(folderBytes))) {
+            if (name == QLatin1String("..")) {
+                if (names.isEmpty())
+                    from = QDir::cleanPath(from + QStringLiteral("/.."));
+                else
+                    names.removeLast();
+            } else if (name != QLatin1String(".")) {
+                names.append(name);
+            }
+        }
+        at->second = &nativeFolder(listed_.wayDown(from, names));
+    }
     return *at->second;
 }
 

@@ -35,6 +35,8 @@ TEST(IniRow, NamesAndValuesAreReadAsTheProfileApiReadsThem)
         {"[ C:\\Work\\About ]", Kind::Section, "C:\\Work\\About", "", ""},
         {"  [Repository Pages]\t", Kind::Section, "Repository Pages", "", ""},
         {"[]", Kind::Section, "", "", ""},
+        {"[C:\\Work\\About] ; mine", Kind::Section, "C:\\Work\\About", "", ""}, // to the last bracket
+        {"[A]B]", Kind::Section, "A]B", "", ""},
         {"[never closed", Kind::Other, "", "", ""},
         {"=value", Kind::Other, "", "", ""},
         {"no key at all", Kind::Other, "", "", ""},

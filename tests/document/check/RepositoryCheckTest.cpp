@@ -1012,11 +1012,61 @@ TEST_F(InstalledLayouts, EachBrokenInstallationGivesItsFindingOnItsRow)
                             {},
                             {{20, "Ancestor=$/objrepos/okcancl2"}},
                             {{K::Warning, S::UnknownAncestor, 20}}});
+        variants.push_back({"Kylix: Designer=dfm or Designer= still a CLX form",
+                            &kKylix,
+                            {},
+                            {},
+                            {{8, "Designer=dfm"}, {19, "Designer="}},
+                            {}});
     }
     for (const Variant& variant : variants) {
         SCOPED_TRACE(variant.name);
         install(*variant.layout, &variant);
         EXPECT_EQ(findings(), variant.findings);
+    }
+}
+
+// Rows and names as the profile API and Windows take them, beyond what the
+// stock layouts hold: a key where no section is, a header with a comment
+// behind its bracket, relative names that climb out of the file's folder.
+TEST_F(InstalledLayouts, RowsAndRelativeNamesAreTakenAsTheIdeTakesThem)
+{
+    files({"ObjRepos/OkCancl1.pas", "ObjRepos/OkCancl1.dfm", "ObjRepos/OkCancl1.ico", "ObjRepos/Base.pas",
+           "Work/About.pas", "Work/About.dfm"});
+    const std::string about = "Type=FormTemplate\r\nName=About\r\nPage=Forms\r\n\r\n";
+    const std::string pages = "[Repository Pages]\r\nForms=\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Expected> findings;
+        std::int32_t entries;
+    } const cases[] = {
+        {"a key before the first section, which the IDE reads in none",
+         "Key=value\r\n; a comment\r\n[$\\Work\\About]\r\n" + about + pages,
+         {{K::Error, S::RowOutsideSection, 0}},
+         1},
+        {"a header with a comment behind its bracket", "[$\\Work\\About] ; mine\r\n" + about + pages, {}, 1},
+        {"a bracket never closed is a row of the entry above",
+         "[$\\Work\\About]\r\n" + about.substr(0, about.size() - 2) + "[never closed\r\n\r\n" + pages,
+         {{K::Error, S::BrokenRow, 4}},
+         1},
+        {"relative names that climb out of Bin to ObjRepos beside it",
+         "[..\\ObjRepos\\OkCancl1]\r\nType=FormTemplate\r\nName=Dialog\r\nPage=Forms\r\n"
+         "Icon=.\\..\\OBJREPOS\\okcancl1.ico\r\nAncestor=..\\ObjRepos\\Base\r\n\r\n"
+             + pages,
+         {},
+         1},
+        {"a relative name that climbs to a folder that is not there",
+         "[..\\Gone\\OkCancl1]\r\nType=FormTemplate\r\nName=Dialog\r\nPage=Forms\r\n\r\n" + pages,
+         {{K::Error, S::MissingUnit, 0}, {K::Error, S::MissingForm, 0}},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c.text);
+        EXPECT_EQ(findings(), c.findings);
+        EntryFiles files = EntryFiles::forSystem(buffer.codePage(), state.Prefix(), state.FilePath());
+        EXPECT_EQ(RepositoryCheck(buffer, files).entries(), c.entries);
     }
 }
 
