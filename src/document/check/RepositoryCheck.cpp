@@ -273,9 +273,6 @@ void RepositoryCheck::read(std::int32_t row, std::string_view line)
     const IniRow ini(line);
     switch (ini.kind()) {
     case IniRow::Kind::Blank:
-        if (place_ == Place::Pages)
-            pageListEnded_ = true;
-        return;
     case IniRow::Kind::Comment:
         return;
     case IniRow::Kind::Section: {
@@ -307,14 +304,14 @@ void RepositoryCheck::read(std::int32_t row, std::string_view line)
         // A key in front of every section the IDE reads in none.
         if (place_ == Place::Outside)
             add(Subject::RowOutsideSection, row, nullptr, {inQuotes(shortened(line, codePage_))});
-        else if (place_ == Place::Pages && !pageListEnded_)
+        else if (place_ == Place::Pages)
             pages_.insert(caseKey(IniRow::pageName(line)));
         else if (place_ == Place::Entry)
             readKey(ini, row);
         return;
     case IniRow::Kind::Other:
         // The page chooser lists such a row all the same.
-        if (place_ == Place::Pages && !pageListEnded_)
+        if (place_ == Place::Pages)
             pages_.insert(caseKey(IniRow::pageName(line)));
         if (place_ == Place::Outside)
             add(Subject::RowOutsideSection, row, nullptr, {inQuotes(shortened(line, codePage_))});

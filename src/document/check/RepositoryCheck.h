@@ -99,7 +99,6 @@ private:
     Place place_ = Place::Outside;
     Span sectionName_;
     bool pageSectionSeen_ = false;
-    bool pageListEnded_ = false; // the page list ends at a blank row
     bool pagesHeaderFound_ = false;
     NameSet pages_;                         // case keys of the listed pages
     NameSet sections_;                      // case keys of the section names

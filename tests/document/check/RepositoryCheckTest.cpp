@@ -167,6 +167,11 @@ TEST_F(RepositoryCheckTest, RealWorldLayoutsWithTheirFilesInPlaceHaveNoProblems)
          "[$\\ObjRepos\\SDIApp\\SDIApp.dpr]\r\nType=ProjectTemplate\r\nName=SDI Application\r\nPage=Projects\r\n\r\n"
          "[Repository Pages]\r\nProjects=\r\n",
          {"no errors, no warnings, no notes in 2 entries"}},
+        {"a page listed behind a blank row of the page section, which the IDE reads whole",
+         {"ObjRepos/Vcl.pas", "ObjRepos/Vcl.dfm"},
+         "[Repository Pages]\r\nForms=\r\n\r\nDialogs=\r\n\r\n"
+         "[$\\ObjRepos\\Vcl]\r\nType=FormTemplate\r\nName=VCL form\r\nPage=Dialogs\r\n",
+         {"no errors, no warnings, no notes in 1 entry"}},
         {"C++Builder's entries: units .cpp with their .h, projects .bpr",
          {"ObjRepos/OkCancl1.cpp", "ObjRepos/OkCancl1.dfm", "ObjRepos/OkCancl1.h", "Work/About.cpp", "Work/About.dfm",
           "Work/About.h", "ObjRepos/MDIApp/MDIApp.bpr"},
