@@ -65,6 +65,10 @@ void nameLeftovers(const QString& file, const std::vector<SaveLeftovers::Kept>& 
         case SaveLeftovers::Reason::EarlierFile:
             why = QStringLiteral("a backup made for an earlier file of this name, which another file has replaced");
             break;
+        case SaveLeftovers::Reason::UnfinishedRestore:
+            why = QStringLiteral("a backup made by a restore of another backup that did not finish: it holds the "
+                                 "torn text that the restore was replacing");
+            break;
         }
         messages.AppendLine(line(QStringLiteral("%1: %2").arg(file_name_encoding::shown(leftover.path), why)));
     }

@@ -7,9 +7,11 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace evantor {
 
@@ -102,6 +104,15 @@ SaveLeftovers::SaveLeftovers(const QString& path) : path_(path)
     const auto isWholeCopy = [&](const fa::NativeFile& opened, std::int64_t at, std::int64_t length) {
         return length == size && holdsTheSame(file, length, opened, at);
     };
+    // Backups of the file as it is torn, newest first, each with its place
+    // among the kept.
+    struct Torn {
+        std::size_t keptAt;
+        lf::Found leftover;
+        BackupRecord record;
+        std::int64_t textAt;
+    };
+    std::vector<Torn> torn;
     // Each is opened, looked at and closed in turn: however many there
     // are, they take a descriptor at a time.
     for (lf::Found& leftover : found) {
@@ -160,20 +171,54 @@ SaveLeftovers::SaveLeftovers(const QString& path) : path_(path)
                 kept_.push_back({leftover.path, Reason::Unproven});
             continue;
         }
-        // The file is torn.
-        if (offered_) {
-            kept_.push_back({leftover.path, Reason::OlderBackup});
-            continue;
-        }
-        if (digestFrom(opened, textAt) != record.oldText) {
-            kept_.push_back({leftover.path, Reason::Unproven});
-            continue;
-        }
-        offeredPath_ = leftover.path;
-        offered_ = std::move(leftover);
-        record_ = std::move(record);
-        textAt_ = textAt;
+        // The file is torn: which of these to offer is known once all are.
+        torn.push_back({kept_.size(), std::move(leftover), std::move(record), textAt});
+        kept_.push_back({torn.back().leftover.path, Reason::OlderBackup});
     }
+
+    // A restore in place backs up the torn file while it writes the text of
+    // the backup it restores: stopped halfway through that write, it leaves
+    // the file torn again and its own backup the newest, which holds only
+    // the torn text. The backup it was restoring is the one to offer again.
+    // A backup of a save that wrote another's old text back is no restore
+    // where it holds the text that other save was writing: the file was
+    // whole in between.
+    struct Texts {
+        TextDigest oldText, newText;
+    };
+    std::vector<Texts> byOldText;
+    byOldText.reserve(torn.size());
+    for (const Torn& candidate : torn)
+        byOldText.push_back({candidate.record.oldText, candidate.record.newText});
+    const auto key = [](const TextDigest& digest) { return std::pair(digest.size, digest.checksum); };
+    const auto oldFirst = [&](const Texts& a, const Texts& b) { return key(a.oldText) < key(b.oldText); };
+    std::sort(byOldText.begin(), byOldText.end(), oldFirst);
+    const auto restoresAnother = [&](const BackupRecord& record) {
+        const auto [first, last] =
+            std::equal_range(byOldText.begin(), byOldText.end(), Texts{record.newText, {}}, oldFirst);
+        return std::any_of(first, last, [&](const Texts& other) { return other.newText != record.oldText; });
+    };
+    std::optional<std::size_t> offeredAt;
+    for (Torn& candidate : torn) {
+        if (offeredAt)
+            break;
+        if (restoresAnother(candidate.record)) {
+            kept_[candidate.keptAt].reason = Reason::UnfinishedRestore;
+            continue;
+        }
+        const fa::NativeFile opened = lf::open(candidate.leftover);
+        if (!opened.isOpen() || digestFrom(opened, candidate.textAt) != candidate.record.oldText) {
+            kept_[candidate.keptAt].reason = Reason::Unproven;
+            continue;
+        }
+        offeredAt = candidate.keptAt;
+        offeredPath_ = candidate.leftover.path;
+        offered_ = std::move(candidate.leftover);
+        record_ = std::move(candidate.record);
+        textAt_ = candidate.textAt;
+    }
+    if (offeredAt)
+        kept_.erase(kept_.begin() + std::ptrdiff_t(*offeredAt));
 }
 
 void SaveLeftovers::restore()

@@ -23,16 +23,18 @@ namespace evantor {
 // A backup is offered only where it proves itself: its record holds, it
 // was made for this very file (device and inode, never the name), its text
 // is the one it records, and the file holds neither that text nor the one
-// the save was writing. Of those only the newest is offered; the rest stay,
-// each with the reason why it is not offered.
+// the save was writing. Of those only the newest is offered, passing over
+// one a restore of another of them left; the rest stay, each with the
+// reason why it is not offered.
 class SaveLeftovers {
 public:
     // Why a leftover stays without being offered as the file's text.
     enum class Reason {
-        OlderBackup, // proves itself as far as it was looked at; a newer one is offered
-        Unproven,    // its record does not hold, or its text is not what the record says
-        NoRecord,    // made by an earlier version, which recorded nothing of the file
-        EarlierFile, // made for another file that had this path before
+        OlderBackup,       // proves itself as far as it was looked at; a newer one is offered
+        Unproven,          // its record does not hold, or its text is not what the record says
+        NoRecord,          // made by an earlier version, which recorded nothing of the file
+        EarlierFile,       // made for another file that had this path before
+        UnfinishedRestore, // made by a restore of another backup: it holds the torn text
     };
     struct Kept {
         QString path;

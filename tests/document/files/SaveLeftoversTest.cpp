@@ -176,6 +176,9 @@ constexpr const char* kUnproven =
 constexpr const char* kNoRecord =
     "a backup of an earlier version of EVantor, which recorded nothing of the file it belongs to";
 constexpr const char* kOlder = "an older backup of a save that did not finish; only the newest is offered";
+constexpr const char* kUnfinishedRestore =
+    "a backup made by a restore of another backup that did not finish: it holds the torn text that the restore was "
+    "replacing";
 constexpr const char* kEarlierFile = "a backup made for an earlier file of this name, which another file has replaced";
 
 TEST_F(SaveLeftoversTest, WholeCopiesGoSilentlyAndOnlyASavesOwnFilesCount)
@@ -456,6 +459,39 @@ TEST_F(SaveLeftoversTest, OnlyTheNewestBackupThatProvesItselfIsAskedAbout)
     state.Save();
     EXPECT_EQ(host.confirmations.size(), 1);
     EXPECT_EQ(TempDir::read(file), std::string(kBefore) + "Reports=\r\n");
+}
+
+// A restore in place is a save, with a backup of the torn file: stopped
+// halfway through its write (the machine going down), it leaves the file
+// torn again beside two backups, its own the newer, holding only the torn
+// text it was replacing. The backup it was restoring is the one offered,
+// and once it is back the restore's own is never offered.
+TEST_F(SaveLeftoversTest, AKilledRestoreOffersTheBackupItWasRestoringAgain)
+{
+    const std::string tornBefore = "[C:\\Work\\Whole.pas]\r\nType=Form";
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString restoring = plantBackup(backupNamed("r3stor"), file, kBefore, kEarlier);
+    const QString ofRestore = plantBackup(backupNamed("0frest"), file, tornBefore, kBefore);
+    ASSERT_FALSE(restoring.isEmpty() || ofRestore.isEmpty());
+    setModified(restoring, now.addSecs(-3600));
+    setModified(ofRestore, now.addSecs(-60));
+
+    host.answers = {Answer::Yes};
+    state.Open(file);
+    EXPECT_EQ(host.confirmations,
+              QStringList{question(restoring, QStringLiteral(" The message view names one more file that a save of it "
+                                                             "left, which is not offered."))});
+    EXPECT_EQ(messages.Text(), named({{ofRestore, kUnfinishedRestore}}));
+    EXPECT_EQ(TempDir::read(file), kBefore);
+    EXPECT_FALSE(QFile::exists(restoring));
+
+    host.confirmations.clear();
+    state.Open(file);
+    // The restore here saved by rename, so the killed one's backup names
+    // the file it replaced.
+    EXPECT_EQ(host.confirmations, QStringList());
+    EXPECT_EQ(messages.Text(), named({{ofRestore, kEarlierFile}}));
+    EXPECT_EQ(text.Text(), kBefore);
 }
 
 // Another window may be saving the file right now: what its save still
