@@ -432,7 +432,7 @@ void RepositoryState::Check()
                 const std::string header = text_.LineAt(named);
                 const IniRow ini(header);
                 name = ini.kind() == IniRow::Kind::Section
-                               && !codePage.equalIgnoringCase(IniRow::trimBlanks(ini.section()), "Repository Pages")
+                               && !codePage.equalIgnoringCase(ini.section(), IniRow::kPagesSection)
                            ? std::string(ini.section())
                            : std::string();
             }

@@ -14,6 +14,9 @@ class IniRow {
 public:
     enum class Kind { Blank, Comment, Section, KeyValue, Other };
 
+    // The section that lists the pages, the one section that is no entry.
+    static constexpr std::string_view kPagesSection = "Repository Pages";
+
     explicit IniRow(std::string_view row);
 
     Kind kind() const { return kind_; }

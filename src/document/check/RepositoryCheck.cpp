@@ -20,8 +20,6 @@ using Subject = Finding::Subject;
 using Presence = EntryFiles::Presence;
 using Unreadable = EntryFiles::Unreadable;
 
-constexpr std::string_view kPagesSection = "Repository Pages";
-
 // Each finding's kind and message, "%1" and on standing for its parts: the
 // entry's path first where it speaks of an entry.
 struct SubjectText {
@@ -285,7 +283,7 @@ void RepositoryCheck::read(std::int32_t row, std::string_view line)
         if (added)
             sectionRows_.push_back(row);
         const Entry* entry = nullptr;
-        if (codePage_.equalIgnoringCase(ini.section(), kPagesSection)) {
+        if (codePage_.equalIgnoringCase(ini.section(), IniRow::kPagesSection)) {
             place_ = pageSectionSeen_ ? Place::OtherPages : Place::Pages;
             pageSectionSeen_ = true;
         } else {

@@ -20,7 +20,7 @@ std::optional<EntryRows> EntryRows::around(const LineBuffer& text, std::int32_t 
         const std::string line = text.LineAt(i);
         const IniRow ini(line);
         if (ini.kind() == IniRow::Kind::Section) {
-            if (text.codePage().equalIgnoringCase(IniRow::trimBlanks(ini.section()), "Repository Pages"))
+            if (text.codePage().equalIgnoringCase(ini.section(), IniRow::kPagesSection))
                 return std::nullopt;
             entry.header_ = i;
             entry.name_ = std::string(ini.section());

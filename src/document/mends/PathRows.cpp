@@ -6,10 +6,6 @@
 
 namespace evantor {
 
-namespace {
-constexpr std::string_view kPagesSection = "Repository Pages";
-} // namespace
-
 PathRows::PathRows(const LineBuffer& text) : revision_(text.Revision())
 {
     const CodePage& codePage = text.codePage();
@@ -20,9 +16,9 @@ PathRows::PathRows(const LineBuffer& text) : revision_(text.Revision())
         std::string_view path;
         Kind kind = Kind::Header;
         if (ini.kind() == IniRow::Kind::Section) {
-            const std::string_view name = IniRow::trimBlanks(ini.section());
+            const std::string_view name = ini.section();
             sections_.push_back({row, keep(name), std::uint32_t(name.size())});
-            inEntry = !codePage.equalIgnoringCase(name, kPagesSection);
+            inEntry = !codePage.equalIgnoringCase(name, IniRow::kPagesSection);
             if (inEntry)
                 path = name;
         } else if (inEntry && (ini.hasKey("Icon") || ini.hasKey("Ancestor"))) {
