@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -216,8 +217,7 @@ private:
     // editor's caret.
     struct MendTarget {
         std::int32_t row = -1;
-        bool finding = false;
-        Mends findingMends; // a finding's own
+        std::optional<Mends> finding; // a finding's own mends, where it is one
     };
     MendTarget mendTarget(const QWidget& view) const;
     // What the mends offer there: a finding's own, or what the row offers,

@@ -52,8 +52,7 @@ TEVantor::MendTarget TEVantor::mendTarget(const QWidget& view) const
             target.row = place.blockNumber();
             const QVariant subject = Messageview->subjectOf(line);
             if (subject.canConvert<Mends>()) {
-                target.findingMends = subject.value<Mends>();
-                target.finding = true;
+                target.finding = subject.value<Mends>();
             }
             return target;
         }
@@ -64,7 +63,7 @@ TEVantor::MendTarget TEVantor::mendTarget(const QWidget& view) const
 
 Mends TEVantor::mendsOf(const MendTarget& target) const
 {
-    return target.finding ? target.findingMends : repository_->MendsAt(target.row);
+    return target.finding ? *target.finding : repository_->MendsAt(target.row);
 }
 
 MoveFolderBox& TEVantor::moveFolderBox()
@@ -121,7 +120,7 @@ void TEVantor::RemoveEntryExecute()
 {
     const MendTarget target = mendTarget(mendView());
     // A finding's entry must still be the one it spoke of.
-    repository().RemoveEntry(target.row, target.finding ? target.findingMends.entry : std::string());
+    repository().RemoveEntry(target.row, target.finding ? target.finding->entry : std::string());
 }
 
 void TEVantor::ListPageExecute()

@@ -70,16 +70,20 @@ void WindowRepositoryHost::handlingPath(const QString& path)
 
 void WindowRepositoryHost::messageRefersTo(std::int32_t messageRow, std::int32_t textRow)
 {
-    MessageView* messages = window_.Messageview;
-    window_.Memo1->atRowStart(textRow,
-                              [messages, messageRow](const QTextCursor& row) { messages->linkLine(messageRow, row); });
+    link(messageRow, textRow, QVariant());
 }
 
 void WindowRepositoryHost::findingAt(std::int32_t messageRow, std::int32_t textRow, const Mends& mends)
 {
+    link(messageRow, textRow, QVariant::fromValue(mends));
+}
+
+void WindowRepositoryHost::link(std::int32_t messageRow, std::int32_t textRow, const QVariant& subject)
+{
     MessageView* messages = window_.Messageview;
-    window_.Memo1->atRowStart(textRow, [messages, messageRow, subject = QVariant::fromValue(mends)](
-                                           const QTextCursor& row) { messages->linkLine(messageRow, row, subject); });
+    window_.Memo1->atRowStart(textRow, [messages, messageRow, subject](const QTextCursor& row) {
+        messages->linkLine(messageRow, row, subject);
+    });
 }
 
 void WindowRepositoryHost::fileNamed(const QString& path)

@@ -3,6 +3,7 @@
 #include "RepositoryHost.h"
 
 #include <QMetaType>
+#include <QVariant>
 
 namespace evantor {
 
@@ -33,6 +34,10 @@ public:
     Answer confirm(const QString& text) override;
 
 private:
+    // Ties the message row to the text row, with what the finding there
+    // offers to mend, if anything.
+    void link(std::int32_t messageRow, std::int32_t textRow, const QVariant& subject);
+
     TEVantor& window_;
     Dialogs& dialogs_;
     int nextRow_ = 0; // where the file list is searched for the next path

@@ -1,5 +1,7 @@
 #include "boxes/CentredMessageBox.h"
 
+#include "boxes/WindowFrame.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -23,11 +25,11 @@ void CentredMessageBox::showEvent(QShowEvent* event)
     // title bar and sides, and as a box cannot be resized, no grip at the
     // bottom, which is then as wide as a side. Moving the box again once it
     // is framed would make it jump, and the frame reads wrong meanwhile.
-    const QMargins known = frameMargins(*this);
+    const QMargins known = frameMarginsOf(*this);
     QMargins frame = known;
     if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
         known.isNull() && owner && owner->isVisible()) {
-        const QMargins ownerFrame = frameMargins(*owner);
+        const QMargins ownerFrame = frameMarginsOf(*owner);
         frame = QMargins(ownerFrame.left(), ownerFrame.top(), ownerFrame.right(), ownerFrame.left());
     }
     const QRect area = screen->availableGeometry();
@@ -35,14 +37,6 @@ void CentredMessageBox::showEvent(QShowEvent* event)
     const QPoint client(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
                         area.y() + (area.height() - outer.height()) / 2 + frame.top());
     move(client - QPoint(known.left(), known.top()));
-}
-
-QMargins CentredMessageBox::frameMargins(const QWidget& window)
-{
-    const QRect outer = window.frameGeometry();
-    const QRect inner = window.geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
 }
 
 } // namespace evantor

@@ -15,9 +15,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-
-private:
-    static QMargins frameMargins(const QWidget& window);
 };
 
 } // namespace evantor

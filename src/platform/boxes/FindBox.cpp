@@ -1,5 +1,6 @@
 #include "boxes/FindBox.h"
 
+#include "boxes/WindowFrame.h"
 #include "panels/StatusPanels.h"
 
 #include <QCheckBox>
@@ -128,12 +129,9 @@ BoxPlacement FindBox::placement() const
 
 QMargins FindBox::frameMargins() const
 {
-    const QRect framed = frameGeometry();
-    const QRect inner = geometry();
-    const QRect outer = framed != inner ? framed : parentWidget()->window()->frameGeometry();
-    const QRect within = framed != inner ? inner : parentWidget()->window()->geometry();
-    return {within.left() - outer.left(), within.top() - outer.top(), outer.right() - within.right(),
-            outer.bottom() - within.bottom()};
+    // Not framed yet, the box will be framed as the main window is.
+    const QMargins own = frameMarginsOf(*this);
+    return own.isNull() ? frameMarginsOf(*parentWidget()->window()) : own;
 }
 
 QRect FindBox::frame() const

@@ -21,8 +21,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// Apart, so that sorting keeps it behind the types it uses.
-#include <commdlg.h>
 
 // Only behind the types of windows.h: a block of its own keeps the order.
 #include <commdlg.h>

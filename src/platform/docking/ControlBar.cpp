@@ -146,7 +146,7 @@ int ControlBar::lowestRowExcept(const QWidget* widget) const
 void ControlBar::fitToBands()
 {
     const int rows = std::max(1, lowestRowExcept(nullptr) + 1);
-    const int needed = 2 * kRowTop + rows * kRowHeight;
+    const int needed = heightForRows(rows);
     const bool resized = growth_ == Growth::FitBands ? height() != needed : height() < needed;
     if (minimumHeight() == needed && !resized)
         return;

@@ -60,11 +60,13 @@ public:
 
     // The row top nearest to y, from the first row down to maxRow.
     static int snapToRow(int y, int maxRow);
+    // The height of a bar of rows rows of bands.
+    static constexpr int heightForRows(int rows) { return 2 * kRowTop + rows * kRowHeight; }
     // The height of a bar whose one band, at the first row, is bandHeight
     // high.
     static constexpr int heightFor(int bandHeight)
     {
-        return 2 * kRowTop + std::max(1, (bandHeight + kRowHeight - 1) / kRowHeight) * kRowHeight;
+        return heightForRows(std::max(1, (bandHeight + kRowHeight - 1) / kRowHeight));
     }
 
 Q_SIGNALS:

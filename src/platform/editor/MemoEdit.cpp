@@ -152,13 +152,13 @@ void MemoEdit::contextMenuEvent(QContextMenuEvent* event)
     // A command chosen in the menu may take the control, and the menu with
     // it, away.
     QPointer<QMenu> menu = createStandardContextMenu(event->pos());
-    addContextEntries(*menu, event->pos());
+    addContextEntries(*menu);
     Q_EMIT contextMenuOpening(menu);
     menu->exec(event->globalPos());
     delete menu.data();
 }
 
-void MemoEdit::addContextEntries(QMenu& menu, QPoint)
+void MemoEdit::addContextEntries(QMenu& menu)
 {
     menu.addActions(contextEntries_);
 }

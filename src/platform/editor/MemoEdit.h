@@ -85,9 +85,8 @@ protected:
     // would make a row longer than the editor takes.
     void refuseLongRow(const QString& text) const;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // Adds what the control offers below Qt's entries in the context menu
-    // opened at pos (viewport coordinates).
-    virtual void addContextEntries(QMenu& menu, QPoint pos);
+    // Adds what the control offers below Qt's entries in its context menu.
+    virtual void addContextEntries(QMenu& menu);
 
 private:
     struct PendingRow {

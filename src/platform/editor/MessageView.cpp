@@ -159,9 +159,9 @@ void MessageView::contextMenuEvent(QContextMenuEvent* event)
         menuLine_ = QTextCursor();
 }
 
-void MessageView::addContextEntries(QMenu& menu, QPoint pos)
+void MessageView::addContextEntries(QMenu& menu)
 {
-    MemoEdit::addContextEntries(menu, pos);
+    MemoEdit::addContextEntries(menu);
     const QTextCursor line = menuLine_;
     menu.addSeparator();
     QAction* goToRow = menu.addAction(QStringLiteral("Go to row"));

@@ -62,7 +62,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void addContextEntries(QMenu& menu, QPoint pos) override;
+    void addContextEntries(QMenu& menu) override;
 
 private:
     struct Link {
