@@ -29,13 +29,13 @@ PageSection::PageSection(const LineBuffer& text, std::int32_t header) : text_(&t
 bool PageSection::lists(std::string_view page) const
 {
     bool listed = false;
-    std::int32_t row = header_ + 1;
-    if (row >= end_)
-        return false;
-    text_->ForEachLine(row, [&](std::string_view line) {
-        listed = IniRow(line).kind() != IniRow::Kind::Comment
+    text_->ForEachLine(header_ + 1, [&](std::string_view line) {
+        const IniRow::Kind kind = IniRow(line).kind();
+        if (kind == IniRow::Kind::Section)
+            return false;
+        listed = kind != IniRow::Kind::Comment && kind != IniRow::Kind::Blank
                  && text_->codePage().equalIgnoringCase(IniRow::pageName(line), page);
-        return !listed && ++row < end_;
+        return !listed;
     });
     return listed;
 }

@@ -88,7 +88,7 @@ TEST(EntryRows, AnEntryRunsFromItsHeaderThroughItsLastKeyAndTheBlankRowBehind)
     }
 }
 
-TEST(PageSection, ListsThePagesUpToTheFirstBlankRow)
+TEST(PageSection, ListsThePagesOfTheWholeSectionAndTakesNewOnesBeforeItsFirstBlankRow)
 {
     ByteRowStorage storage;
     LineBuffer buffer(storage);
@@ -96,9 +96,9 @@ TEST(PageSection, ListsThePagesUpToTheFirstBlankRow)
     ASSERT_TRUE(pages);
     EXPECT_EQ(pages->header(), 12);
     EXPECT_EQ(pages->end(), 17);
-    for (const char* listed : {"Forms", "DIALOGS", "Bare"})
+    for (const char* listed : {"Forms", "DIALOGS", "Bare", "Late"})
         EXPECT_TRUE(pages->lists(listed)) << listed;
-    for (const char* unlisted : {"Comment", ";Comment", "Late", "x", ""})
+    for (const char* unlisted : {"Comment", ";Comment", "x", ""})
         EXPECT_FALSE(pages->lists(unlisted)) << unlisted;
     EXPECT_FALSE(PageSection::of(textOf(storage, buffer, "[A]\r\nName=A\r\n")));
 
@@ -152,13 +152,16 @@ TEST_F(MendsOfState, RemoveEntryTakesTheEntryOutAsOneEditAndNothingElse)
 TEST_F(MendsOfState, ListPageJoinsTheListInFrontOfItsBlankRow)
 {
     open(kEntries);
-    state.ListPage("late");
-    EXPECT_EQ(buffer.LineAt(17), "late=");
+    state.ListPage("Reports");
+    EXPECT_EQ(buffer.LineAt(17), "Reports=");
     EXPECT_EQ(buffer.LineAt(18), " ");
     EXPECT_EQ(buffer.RowCount(), 21);
     EXPECT_TRUE(host.information.isEmpty());
-    state.ListPage("LATE");
-    EXPECT_EQ(host.information, QStringList{QStringLiteral("The page \"LATE\" is listed already.")});
+    // Listed already, behind the blank row too, as the IDE reads the list.
+    for (const char* listed : {"REPORTS", "late"})
+        state.ListPage(listed);
+    EXPECT_EQ(host.information, (QStringList{QStringLiteral("The page \"REPORTS\" is listed already."),
+                                             QStringLiteral("The page \"late\" is listed already.")}));
     EXPECT_EQ(buffer.RowCount(), 21);
 
     // A list that runs to the end of the text, with and without a break there.
