@@ -114,7 +114,7 @@ void RepositoryState::Open(const std::optional<QString>& confirmedName)
     }
     loaded_ = true;
     prefix_ = WinePrefix::forRepository(filePath_, text_);
-    scanPages(text_.FindLine(kPagesHeader));
+    scanPages(text_.FindLine(IniRow::kPagesHeader));
     text_.SetModified(false);
     host_.opened(pageList_);
 }
@@ -337,11 +337,11 @@ void RepositoryState::Add(const QString& pageText, const std::vector<QString>& p
     // the section since then would send the entries elsewhere. Without
     // edits this is the row the last Add left, as each block lands in front
     // of the same section.
-    const std::int32_t header = text_.FindLine(kPagesHeader);
+    const std::int32_t header = text_.FindLine(IniRow::kPagesHeader);
     if (header < 0 && hadPages_) {
         host_.inform(QStringLiteral("The text no longer holds the page section %1, in front of which the "
                                     "entries go. Nothing was added.")
-                         .arg(QLatin1String(kPagesHeader.data(), qsizetype(kPagesHeader.size()))));
+                         .arg(QLatin1String(IniRow::kPagesHeader.data(), qsizetype(IniRow::kPagesHeader.size()))));
         return;
     }
     const CodePage& codePage = text_.codePage();
@@ -421,23 +421,9 @@ void RepositoryState::Check()
     }
     // Told once every line stands: what the window ties to a line is then
     // not moved again by each line written behind it.
-    const CodePage& codePage = text_.codePage();
-    std::int32_t named = -1; // the entry whose name is read last
-    std::string name;
     for (const Finding& finding : check.findings()) {
         Mends mends;
-        if (finding.entryRow >= 0) {
-            if (finding.entryRow != named) {
-                named = finding.entryRow;
-                const std::string header = text_.LineAt(named);
-                const IniRow ini(header);
-                name = ini.kind() == IniRow::Kind::Section
-                               && !codePage.equalIgnoringCase(ini.section(), IniRow::kPagesSection)
-                           ? std::string(ini.section())
-                           : std::string();
-            }
-            mends.entry = name;
-        }
+        mends.entry = finding.entry;
         switch (finding.subject) {
         case Finding::Subject::MissingUnit:
         case Finding::Subject::MissingForm:

@@ -24,8 +24,6 @@ class RepositoryHost;
 // section and the row where the next entry block goes.
 class RepositoryState {
 public:
-    static constexpr std::string_view kPagesHeader = "[Repository Pages]";
-
     // text is the editor's text, messages the message view's.
     RepositoryState(LineBuffer& text, LineBuffer& messages, RepositoryHost& host);
 

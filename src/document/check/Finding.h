@@ -41,6 +41,7 @@ struct Finding {
     Kind kind = Kind::Error;
     std::int32_t row = -1;      // the row the user goes to
     std::int32_t entryRow = -1; // the header row of the entry it speaks of; -1 for none
+    std::string entry;          // that entry's name, as its header reads it
     std::string text;           // the message without its kind and row, in the text's code page
     // A missing file (unit, form, header, project, icon): its path as the
     // entry names it, the extension added where the IDE adds one, and the

@@ -14,8 +14,10 @@ class IniRow {
 public:
     enum class Kind { Blank, Comment, Section, KeyValue, Other };
 
-    // The section that lists the pages, the one section that is no entry.
+    // The section that lists the pages, the one section that is no entry,
+    // and its header as Open finds it (letter case ignored).
     static constexpr std::string_view kPagesSection = "Repository Pages";
+    static constexpr std::string_view kPagesHeader = "[Repository Pages]";
 
     explicit IniRow(std::string_view row);
 

@@ -1,6 +1,5 @@
 #include "check/RepositoryCheck.h"
 
-#include "RepositoryState.h"
 #include "check/IniRow.h"
 #include "text/CodePage.h"
 #include "text/LineBuffer.h"
@@ -276,7 +275,7 @@ void RepositoryCheck::read(std::int32_t row, std::string_view line)
     case IniRow::Kind::Section: {
         // The page section as Open finds it; another written with blanks
         // is still the page section of an INI reader.
-        if (codePage_.equalIgnoringCase(line, RepositoryState::kPagesHeader))
+        if (codePage_.equalIgnoringCase(line, IniRow::kPagesHeader))
             pagesHeaderFound_ = true;
         sectionName_ = keep(ini.section());
         const auto [number, added] = sections_.insert(caseKey(ini.section()));
@@ -473,7 +472,10 @@ Finding& RepositoryCheck::add(Subject subject, std::int32_t row, const Entry* en
     finding.subject = subject;
     finding.kind = text.kind;
     finding.row = row;
-    finding.entryRow = entry ? entry->headerRow : -1;
+    if (entry) {
+        finding.entryRow = entry->headerRow;
+        finding.entry = view(entry->path);
+    }
     finding.text = fill(text.text, parts);
     return finding;
 }

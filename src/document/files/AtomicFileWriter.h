@@ -93,10 +93,10 @@ struct SaveCheck {
 // committing fails.
 class AtomicFileWriter {
 public:
-    // What the names of a backup and of a new file beside the target hold
-    // between the target's name and their unique ending; Open looks for
-    // files so named that a save left behind (SaveLeftovers).
-    static inline const QString kBackupInfix = SaveBackup::kInfix;
+    // What the name of a new file beside the target holds between the
+    // target's name and its unique ending; Open looks for files so named
+    // that a save left behind (SaveLeftovers), as for backups
+    // (SaveBackup::kInfix).
     static inline const QString kNewFileInfix = QStringLiteral(".evantor-new-");
 
     // digestOfText is asked for the length and checksum of the bytes that

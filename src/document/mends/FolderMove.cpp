@@ -10,9 +10,9 @@
 namespace evantor {
 
 FolderMove::FolderMove(const PathRows& rows, const CodePage& codePage, std::string_view from, std::string_view to)
-    : codePage_(&codePage), revision_(rows.revision())
+    : revision_(rows.revision())
 {
-    plan(rows, from, to);
+    plan(rows, codePage, from, to);
     if (!refusal_.isEmpty())
         changes_.clear();
 }
@@ -24,9 +24,8 @@ FolderMove FolderMove::refused(QString why)
     return move;
 }
 
-void FolderMove::plan(const PathRows& rows, std::string_view from, std::string_view to)
+void FolderMove::plan(const PathRows& rows, const CodePage& codePage, std::string_view from, std::string_view to)
 {
-    const CodePage& codePage = *codePage_;
     const QString fromText = codePage.toUnicode(from);
     const QString toText = codePage.toUnicode(to);
     using Kind = FolderPath::Kind;
@@ -79,14 +78,14 @@ void FolderMove::plan(const PathRows& rows, std::string_view from, std::string_v
         refusal_ = QStringLiteral("No section, Icon= or Ancestor= names a path in %1.").arg(fromText);
         return;
     }
-    refuseTwoSections(rows, sectionNames);
+    refuseTwoSections(rows, codePage, sectionNames);
 }
 
 // Sections that had one name before stand twice already, and the check
 // says so; only a name that the move makes shared is refused.
-void FolderMove::refuseTwoSections(const PathRows& rows, const std::vector<std::string>& names)
+void FolderMove::refuseTwoSections(const PathRows& rows, const CodePage& codePage,
+                                   const std::vector<std::string>& names)
 {
-    const CodePage& codePage = *codePage_;
     NameSet before;
     NameSet after;
     std::vector<std::uint32_t> keyBefore;     // of each section

@@ -43,10 +43,9 @@ public:
 
 private:
     FolderMove() = default;
-    void plan(const PathRows& rows, std::string_view from, std::string_view to);
-    void refuseTwoSections(const PathRows& rows, const std::vector<std::string>& names);
+    void plan(const PathRows& rows, const CodePage& codePage, std::string_view from, std::string_view to);
+    void refuseTwoSections(const PathRows& rows, const CodePage& codePage, const std::vector<std::string>& names);
 
-    const CodePage* codePage_ = nullptr;
     std::vector<Change> changes_;
     QString refusal_;
     std::uint64_t revision_ = 0;

@@ -1,6 +1,5 @@
 #include "mends/PageSection.h"
 
-#include "RepositoryState.h"
 #include "check/IniRow.h"
 #include "text/CodePage.h"
 #include "text/LineBuffer.h"
@@ -9,7 +8,7 @@ namespace evantor {
 
 std::optional<PageSection> PageSection::of(const LineBuffer& text)
 {
-    const std::int32_t header = text.FindLine(RepositoryState::kPagesHeader);
+    const std::int32_t header = text.FindLine(IniRow::kPagesHeader);
     if (header < 0)
         return std::nullopt;
     return PageSection(text, header);
