@@ -45,8 +45,8 @@ struct Finding {
     std::string text;           // the message without its kind and row, in the text's code page
     // A missing file (unit, form, header, project, icon): its path as the
     // entry names it, the extension added where the IDE adds one, and the
-    // folder part of that path as written, without the separator behind it
-    // (empty for a name without a folder, which the IDE looks up itself).
+    // folder that holds it as a folder move names it (empty for a relative
+    // name, which no folder move takes).
     std::string file;
     std::string folder;
     // PageNotListed, EmptyPage: the page as the IDE reads it.

@@ -1,6 +1,7 @@
 #include "check/RepositoryCheck.h"
 
 #include "check/IniRow.h"
+#include "paths/FolderPath.h"
 #include "text/CodePage.h"
 #include "text/LineBuffer.h"
 
@@ -164,13 +165,6 @@ std::string_view extensionOf(std::string_view path)
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size())
         return {};
     return name.substr(dot + 1);
-}
-
-// The folder part of a path as written, without the separator behind it.
-std::string_view folderOf(std::string_view path)
-{
-    const auto separator = path.find_last_of("\\/");
-    return separator == std::string_view::npos ? std::string_view() : path.substr(0, separator);
 }
 
 // A value in quotes, so that its blanks show.
@@ -485,7 +479,7 @@ Finding& RepositoryCheck::addMissing(Subject subject, const Entry& entry, std::i
 {
     Finding& finding = add(subject, row, &entry, {view(entry.path), shown});
     finding.file = path_;
-    finding.folder = folderOf(path_);
+    finding.folder = FolderPath::folderOf(path_, codePage_);
     return finding;
 }
 
