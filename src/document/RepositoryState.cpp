@@ -515,11 +515,12 @@ FolderMove RepositoryState::PlanFolderMove(const PathRows& rows, const QString& 
     const std::optional<std::string> fromBytes = codePage.encode(from.trimmed());
     if (!fromBytes)
         return FolderMove::refused(
+            FolderMove::Field::From,
             QStringLiteral("From, %1, holds a character that the repository file cannot hold.").arg(from.trimmed()));
     QString why;
     const std::optional<std::string> toBytes = folderToWrite(to, why);
     if (!toBytes)
-        return FolderMove::refused(why);
+        return FolderMove::refused(FolderMove::Field::To, why);
     return FolderMove(rows, codePage, *fromBytes, *toBytes);
 }
 

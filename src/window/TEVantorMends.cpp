@@ -105,6 +105,8 @@ void TEVantor::MoveFolderExecute()
             movePlan_ = {plan, rows, from, to};
             MoveFolderBox::Preview preview;
             preview.refusal = plan->refusal();
+            preview.refused =
+                plan->refusedField() == FolderMove::Field::From ? MoveFolderBox::Field::From : MoveFolderBox::Field::To;
             preview.count = int(plan->changes().size());
             preview.row = [rows, plan, &codePage](int i) {
                 const FolderMove::Change& change = plan->changes()[std::size_t(i)];

@@ -17,11 +17,17 @@ FolderMove::FolderMove(const PathRows& rows, const CodePage& codePage, std::stri
         changes_.clear();
 }
 
-FolderMove FolderMove::refused(QString why)
+FolderMove FolderMove::refused(Field field, QString why)
 {
     FolderMove move;
-    move.refusal_ = std::move(why);
+    move.refuse(field, std::move(why));
     return move;
+}
+
+void FolderMove::refuse(Field field, QString why)
+{
+    refusedField_ = field;
+    refusal_ = std::move(why);
 }
 
 void FolderMove::plan(const PathRows& rows, const CodePage& codePage, std::string_view from, std::string_view to)
@@ -31,28 +37,30 @@ void FolderMove::plan(const PathRows& rows, const CodePage& codePage, std::strin
     using Kind = FolderPath::Kind;
     const Kind kind = FolderPath::kindOf(from);
     if (from.empty()) {
-        refusal_ = QStringLiteral("From is empty.");
+        refuse(Field::From, QStringLiteral("From is empty."));
         return;
     }
     if (kind == Kind::Relative || (kind == Kind::Windows && FolderPath::names(from, codePage) == 0)) {
-        refusal_ = QStringLiteral("From, %1, is no full path, so it names no folder of its own.").arg(fromText);
+        refuse(Field::From,
+               QStringLiteral("From, %1, is no full path, so it names no folder of its own.").arg(fromText));
         return;
     }
     if (to.empty()) {
-        refusal_ = QStringLiteral("To is empty.");
+        refuse(Field::To, QStringLiteral("To is empty."));
         return;
     }
     if (to.find_first_of("\r\n") != std::string_view::npos) {
-        refusal_ = QStringLiteral("To holds a line break.");
+        refuse(Field::To, QStringLiteral("To holds a line break."));
         return;
     }
     if (FolderPath::kindOf(to) != kind) {
-        refusal_ = kind == Kind::Windows ? QStringLiteral("To, %1, is no Windows path, as From is.").arg(toText)
-                                         : QStringLiteral("To, %1, is no path of this system, as From is.").arg(toText);
+        refuse(Field::To, kind == Kind::Windows
+                              ? QStringLiteral("To, %1, is no Windows path, as From is.").arg(toText)
+                              : QStringLiteral("To, %1, is no path of this system, as From is.").arg(toText));
         return;
     }
     if (FolderPath::same(from, to, codePage)) {
-        refusal_ = QStringLiteral("To, %1, is the folder From names.").arg(toText);
+        refuse(Field::To, QStringLiteral("To, %1, is the folder From names.").arg(toText));
         return;
     }
 
@@ -75,7 +83,7 @@ void FolderMove::plan(const PathRows& rows, const CodePage& codePage, std::strin
         changes_.push_back({row.row, before, std::move(after)});
     }
     if (changes_.empty()) {
-        refusal_ = QStringLiteral("No section, Icon= or Ancestor= names a path in %1.").arg(fromText);
+        refuse(Field::To, QStringLiteral("No section, Icon= or Ancestor= names a path in %1.").arg(fromText));
         return;
     }
     refuseTwoSections(rows, codePage, sectionNames);
@@ -108,10 +116,11 @@ void FolderMove::refuseTwoSections(const PathRows& rows, const CodePage& codePag
         if (keyBefore[first] == keyBefore[i])
             continue;
         const std::string& moved = names[i].empty() ? names[first] : names[i];
-        refusal_ =
-            QStringLiteral("Rows %1 and %2 would then both head the section [%3], and the IDE reads only the "
-                           "first of them.")
-                .arg(QString::number(sections[first].row), QString::number(sections[i].row), codePage.toUnicode(moved));
+        refuse(Field::To,
+               QStringLiteral("Rows %1 and %2 would then both head the section [%3], and the IDE reads only the "
+                              "first of them.")
+                   .arg(QString::number(sections[first].row), QString::number(sections[i].row),
+                        codePage.toUnicode(moved)));
         return;
     }
 }

@@ -30,14 +30,18 @@ public:
     // from and to as the entries would name the folders, bytes of the text's
     // code page.
     FolderMove(const PathRows& rows, const CodePage& codePage, std::string_view from, std::string_view to);
+    // The field of the Move folder box that a refusal speaks of.
+    enum class Field { From, To };
+
     // A move refused before it was worked out: the folder To cannot be
     // written as the IDE reads it, say.
-    static FolderMove refused(QString why);
+    static FolderMove refused(Field field, QString why);
 
     // In row order; none when refused.
     const std::vector<Change>& changes() const { return changes_; }
     // Empty when the move may be made.
     const QString& refusal() const { return refusal_; }
+    Field refusedField() const { return refusedField_; }
     // The revision of the text the move was worked out over.
     std::uint64_t revision() const { return revision_; }
 
@@ -46,8 +50,11 @@ private:
     void plan(const PathRows& rows, const CodePage& codePage, std::string_view from, std::string_view to);
     void refuseTwoSections(const PathRows& rows, const CodePage& codePage, const std::vector<std::string>& names);
 
+    void refuse(Field field, QString why);
+
     std::vector<Change> changes_;
     QString refusal_;
+    Field refusedField_ = Field::To;
     std::uint64_t revision_ = 0;
 };
 

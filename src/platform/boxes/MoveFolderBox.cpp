@@ -105,6 +105,7 @@ void MoveFolderBox::update()
 {
     Preview preview = planner_ ? planner_(from_->text(), to_->text()) : Preview{};
     refusal_ = preview.refusal;
+    refused_ = preview.refused;
     if (!refusal_.isEmpty())
         preview.count = 0;
     rows_->setRows(preview.count, std::move(preview.row));
@@ -136,7 +137,7 @@ void MoveFolderBox::accept()
 {
     if (!refusal_.isEmpty()) {
         messageLine_->setPanelText(0, refusal_);
-        QLineEdit* field = refusal_.startsWith(QLatin1String("From")) ? from_ : to_;
+        QLineEdit* field = refused_ == Field::From ? from_ : to_;
         field->setFocus(Qt::OtherFocusReason);
         field->selectAll();
         return;

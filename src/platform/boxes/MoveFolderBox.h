@@ -31,10 +31,12 @@ class MoveFolderBox : public QDialog {
 public:
     // What a move would do: how many rows change and the text of each, or
     // why it is refused.
+    enum class Field { From, To };
     struct Preview {
         int count = 0;
         std::function<QString(int)> row;
         QString refusal;
+        Field refused = Field::To; // the field the refusal speaks of
     };
     using Planner = std::function<Preview(const QString& from, const QString& to)>;
 
@@ -75,6 +77,7 @@ private:
     Planner planner_;
     QString startFolder_;
     QString refusal_;
+    Field refused_ = Field::To;
     std::optional<FocusReturn> focusReturn_;
 };
 
