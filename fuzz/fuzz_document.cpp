@@ -9,6 +9,7 @@
 #include "EntryBlock.h"
 #include "RepositoryError.h"
 #include "RepositoryState.h"
+#include "check/IniRow.h"
 #include "text/ByteRowStorage.h"
 #include "text/LineBuffer.h"
 
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.text = testing::normalizeBreaks(bytes);
     check(text.Text() == model.text, "loaded text matches the model");
     check(text.LineCount() == model.lineCount(), "line count matches the model");
-    check(text.FindLine(RepositoryState::kPagesHeader) == model.findLine(std::string(RepositoryState::kPagesHeader)),
+    check(text.FindLine(IniRow::kPagesHeader) == model.findLine(std::string(IniRow::kPagesHeader)),
           "header search matches the model");
 
     const std::vector<std::string> before = model.rows();
